@@ -1,0 +1,15 @@
+// Process-wide state of navitrel.dll: the module handle and the lock count.
+#pragma once
+
+#include <windows.h>
+
+// The module that holds navitrel's resources and window classes. Set by DllMain;
+// a test program that links the code directly sets its own module here.
+HINSTANCE ModuleInstance() noexcept;
+void SetModuleInstance(HINSTANCE instance) noexcept;
+
+// Lock count of the server: raised by every live instance, LockServer(TRUE)
+// and referenced class objects. DllCanUnloadNow answers S_OK only at zero.
+LONG LockModule() noexcept;
+LONG UnlockModule() noexcept;
+LONG ModuleLockCount() noexcept;
