@@ -90,6 +90,11 @@ struct Module {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { ::FreeLibrary(h); }
 };
+struct Window {
+    using Handle = HWND;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { ::DestroyWindow(h); }
+};
 struct CoTaskMem {
     using Handle = void*;
     static Handle Invalid() { return nullptr; }
@@ -110,6 +115,7 @@ using UniqueHMenu = UniqueHandle<handle_traits::Menu>;
 using UniqueHKey = UniqueHandle<handle_traits::RegKey>;
 using UniqueHModule = UniqueHandle<handle_traits::Module>;
 using UniqueCoTaskMem = UniqueHandle<handle_traits::CoTaskMem>;
+using UniqueHWnd = UniqueHandle<handle_traits::Window>;
 
 // A window's device context from GetDC, released with ReleaseDC.
 class WindowDc {

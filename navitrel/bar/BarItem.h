@@ -1,0 +1,34 @@
+// One shortcut entry of the bar: the item data of a shortcut (or spacer) row.
+#pragma once
+
+#include <windows.h>
+#include <string>
+
+#include "bar/ShellPidl.h"
+#include "support/Handles.h"
+
+// Image path of an item without a custom image.
+extern const wchar_t kNoImagePath[];  // L"/0"
+
+struct BarItem {
+    std::wstring name;         // caption drawn on the bar
+    ShellPidl target;          // the shell item opened; empty only in the spacer's record
+    UniqueHIcon icon;          // the shell's icon of the target, or none
+    UniqueHBitmap imageBitmap; // custom image (32-bit with alpha), or none
+    std::wstring imagePath;    // file of the custom image; kNoImagePath for none
+
+    BarItem() noexcept = default;
+    BarItem(const BarItem&) = delete;
+    BarItem& operator=(const BarItem&) = delete;
+    // Moving hands all five fields over; the source keeps no handle.
+    BarItem(BarItem&&) noexcept = default;
+    BarItem& operator=(BarItem&&) noexcept = default;
+
+    // Forgets target, icon and image bitmap without freeing them: another
+    // record holds them now.
+    void ForgetHandles() noexcept;
+};
+
+// Frees an item: with release its target, icon and image bitmap go too;
+// without release only the record and its strings.
+void FreeBarItem(BarItem* item, BOOL release) noexcept;

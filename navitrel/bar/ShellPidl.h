@@ -1,0 +1,62 @@
+// Owning holder of one absolute shell item identifier list, with the shell
+// operations the bar needs on it, and the shell-allocator helpers.
+#pragma once
+
+#include <windows.h>
+#include <shlobj.h>
+#include <string>
+
+#include "support/Handles.h"
+
+// Display names are read into this many characters (a longer name is cut to 261).
+constexpr int kDisplayNameChars = 262;
+
+// Frees a list made by the shell allocator (SHGetMalloc). A list that the
+// allocator says it did not make is left alone.
+void FreeShellMemory(void* list) noexcept;
+
+// Bytes of a list without its two-byte terminator; 0 for null.
+UINT PidlSize(LPCITEMIDLIST list) noexcept;
+
+class ShellPidl {
+public:
+    ShellPidl() noexcept = default;
+    // Takes over a list in shell-allocator memory.
+    explicit ShellPidl(LPITEMIDLIST list) noexcept : list_(list) {}
+    ShellPidl(const ShellPidl&) = delete;
+    ShellPidl& operator=(const ShellPidl&) = delete;
+    ShellPidl(ShellPidl&& other) noexcept : list_(other.Detach()) {}
+    ShellPidl& operator=(ShellPidl&& other) noexcept;
+    ~ShellPidl();
+
+    // Frees the list held so far, then holds the given one.
+    void Attach(LPITEMIDLIST list) noexcept;
+    // Hands the list back without freeing it; the holder is empty afterwards.
+    LPITEMIDLIST Detach() noexcept;
+    LPITEMIDLIST Get() const noexcept { return list_; }
+    bool Empty() const noexcept { return list_ == nullptr; }
+
+    // Replaces the held list by the one parsed from text (desktop folder's
+    // ParseDisplayName); false and empty when parsing fails.
+    bool ParsePath(const wchar_t* text) noexcept;
+    // A new copy in shell-allocator memory owned by the caller; null when empty
+    // or out of memory.
+    LPITEMIDLIST CopyOut() const noexcept;
+    // SHBindToParent: the last identifier points into the held list.
+    HRESULT BindToParent(IShellFolder** folder, LPCITEMIDLIST* last) const noexcept;
+    // SHGDN_FORPARSING / SHGDN_FOREDITING names; empty on any failure.
+    std::wstring ParsingName() const noexcept;
+    std::wstring EditingName() const noexcept;
+    // The item's icon at size x size pixels, or none.
+    UniqueHIcon GetIcon(int size) const noexcept;
+    // The parent folder's GetUIObjectOf for the last identifier.
+    HRESULT GetUIObject(HWND owner, REFIID riid, void** out) const noexcept;
+    // Runs the default command of the item's context menu. The caller has zeroed
+    // info and set nShow and ptInvoke; the rest is filled here.
+    bool InvokeDefaultCommand(HWND owner, CMINVOKECOMMANDINFOEX& info) const noexcept;
+
+private:
+    std::wstring DisplayName(DWORD flags) const noexcept;
+
+    LPITEMIDLIST list_ = nullptr;
+};
