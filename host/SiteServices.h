@@ -1,0 +1,18 @@
+// What the site handed to a hosted band answers. Explorer's site answers all of
+// it; tests switch parts off to see how a band copes with a poorer host.
+#pragma once
+
+namespace host {
+
+struct SiteServices {
+    // QueryInterface(IID_IInputObjectSite) succeeds.
+    bool inputObjectSite = true;
+    // QueryInterface(IID_IServiceProvider) succeeds.
+    bool serviceProvider = true;
+    // QueryService(SID_STopLevelBrowser, ...) succeeds.
+    bool topLevelBrowser = true;
+    // QueryService(SID_SWebBrowserApp, IID_IWebBrowser2) on the top-level browser succeeds.
+    bool webBrowserApp = true;
+};
+
+}  // namespace host

@@ -1,0 +1,10 @@
+// All test helpers.
+#pragma once
+
+#include "AppDataFolder.h"
+#include "MessagePump.h"
+#include "ModalBoxWatcher.h"
+#include "MouseInput.h"
+#include "Registration.h"
+#include "TestPaths.h"
+#include "WindowPixels.h"
