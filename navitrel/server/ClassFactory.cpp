@@ -1,0 +1,44 @@
+#include "server/ClassFactory.h"
+
+#include <new>
+
+#include "server/Module.h"
+
+ClassFactory* ClassFactory::Create(CreateInstanceFunction create) noexcept {
+    return new (std::nothrow) ClassFactory(create);
+}
+
+STDMETHODIMP ClassFactory::QueryInterface(REFIID riid, void** ppv) noexcept {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) return E_NOINTERFACE;
+    *ppv = static_cast<IClassFactory*>(this);
+    AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP_(ULONG) ClassFactory::AddRef() noexcept {
+    LONG refs = ::InterlockedIncrement(&refs_);
+    if (refs == 2) LockModule();
+    return static_cast<ULONG>(refs);
+}
+
+STDMETHODIMP_(ULONG) ClassFactory::Release() noexcept {
+    LONG refs = ::InterlockedDecrement(&refs_);
+    if (refs == 1) UnlockModule();
+    if (refs == 0) delete this;
+    return static_cast<ULONG>(refs);
+}
+
+STDMETHODIMP ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppv) noexcept {
+    return create_(outer, riid, ppv);
+}
+
+STDMETHODIMP ClassFactory::LockServer(BOOL lock) noexcept {
+    if (lock) {
+        LockModule();
+    } else {
+        UnlockModule();
+    }
+    return S_OK;
+}
