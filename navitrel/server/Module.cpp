@@ -3,6 +3,12 @@
 namespace {
 HINSTANCE g_instance = nullptr;
 volatile LONG g_lockCount = 0;
+
+// Initialised on first use and never deleted: it outlives every user.
+struct GlobalLock {
+    GlobalLock() noexcept { ::InitializeCriticalSection(&section); }
+    CRITICAL_SECTION section;
+};
 }  // namespace
 
 HINSTANCE ModuleInstance() noexcept {
@@ -16,3 +22,8 @@ LONG LockModule() noexcept { return ::InterlockedIncrement(&g_lockCount); }
 LONG UnlockModule() noexcept { return ::InterlockedDecrement(&g_lockCount); }
 
 LONG ModuleLockCount() noexcept { return g_lockCount; }
+
+CRITICAL_SECTION& ModuleCriticalSection() noexcept {
+    static GlobalLock lock;
+    return lock.section;
+}

@@ -13,3 +13,7 @@ void SetModuleInstance(HINSTANCE instance) noexcept;
 LONG LockModule() noexcept;
 LONG UnlockModule() noexcept;
 LONG ModuleLockCount() noexcept;
+
+// The module's global lock: guards the little process-wide state that is not
+// a counter (caches and one-time results). Hold it with CriticalSectionLock.
+CRITICAL_SECTION& ModuleCriticalSection() noexcept;
