@@ -1,0 +1,212 @@
+#include "bar/ShellPidl.h"
+
+#include <shlwapi.h>
+#include <shellapi.h>
+#include <cstring>
+#include <cwchar>
+#include <new>
+
+#include "support/ComPtr.h"
+#include "support/Platform.h"
+
+namespace {
+
+// The largest command identifier handed to a context menu.
+constexpr UINT kLastMenuCommand = 0x7FF;
+
+// Edge length of an icon's bitmap, 0 when it cannot be read.
+int IconEdge(HICON icon) noexcept {
+    ICONINFO info{};
+    if (!icon || !::GetIconInfo(icon, &info)) return 0;
+    UniqueHBitmap color(info.hbmColor);
+    UniqueHBitmap mask(info.hbmMask);
+    BITMAP bitmap{};
+    if (color && ::GetObjectW(color.Get(), sizeof(bitmap), &bitmap)) return bitmap.bmWidth;
+    if (mask && ::GetObjectW(mask.Get(), sizeof(bitmap), &bitmap)) return bitmap.bmWidth;
+    return 0;
+}
+
+// Fills menu with the item's context menu and gives its default command
+// identifier, or (UINT)-1 when it has none.
+UINT QueryDefaultCommand(IContextMenu* menu, HMENU popup, UINT flags) noexcept {
+    if (FAILED(menu->QueryContextMenu(popup, 0, 1, kLastMenuCommand, flags))) return UINT(-1);
+    return ::GetMenuDefaultItem(popup, FALSE, 0);
+}
+
+// Opens the item as the shell's own default action does: on Wine the item's
+// context menu runs nothing for files, the shell's execute path does.
+bool OpenThroughShellExecute(LPITEMIDLIST list, HWND owner, int show) noexcept {
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof(execute);
+    execute.fMask = SEE_MASK_INVOKEIDLIST;
+    execute.hwnd = owner;
+    execute.lpIDList = list;
+    execute.nShow = show;
+    return ::ShellExecuteExW(&execute) != FALSE;
+}
+
+}  // namespace
+
+void FreeShellMemory(void* list) noexcept {
+    if (!list) return;
+    ComPtr<IMalloc> allocator;
+    if (FAILED(::SHGetMalloc(allocator.Put()))) return;
+    if (allocator->DidAlloc(list) != 0) allocator->Free(list);
+}
+
+UINT PidlSize(LPCITEMIDLIST list) noexcept {
+    if (!list) return 0;
+    UINT size = 0;
+    const BYTE* walk = reinterpret_cast<const BYTE*>(list);
+    for (;;) {
+        USHORT cb = 0;
+        std::memcpy(&cb, walk, sizeof(cb));
+        if (cb == 0) break;
+        size += cb;
+        walk += cb;
+    }
+    return size;
+}
+
+ShellPidl& ShellPidl::operator=(ShellPidl&& other) noexcept {
+    if (this != &other) Attach(other.Detach());
+    return *this;
+}
+
+ShellPidl::~ShellPidl() { FreeShellMemory(list_); }
+
+void ShellPidl::Attach(LPITEMIDLIST list) noexcept {
+    if (list == list_) return;
+    FreeShellMemory(list_);
+    list_ = list;
+}
+
+LPITEMIDLIST ShellPidl::Detach() noexcept {
+    LPITEMIDLIST list = list_;
+    list_ = nullptr;
+    return list;
+}
+
+bool ShellPidl::ParsePath(const wchar_t* text) noexcept {
+    Attach(nullptr);
+    if (!text) return false;
+    ComPtr<IShellFolder> desktop;
+    if (FAILED(::SHGetDesktopFolder(desktop.Put()))) return false;
+    // ParseDisplayName wants a writable string.
+    const size_t length = std::wcslen(text);
+    wchar_t* buffer = new (std::nothrow) wchar_t[length + 2]();
+    if (!buffer) return false;
+    std::wmemcpy(buffer, text, length);
+    LPITEMIDLIST parsed = nullptr;
+    const HRESULT hr = desktop->ParseDisplayName(nullptr, nullptr, buffer, nullptr, &parsed, nullptr);
+    delete[] buffer;
+    if (FAILED(hr)) {
+        FreeShellMemory(parsed);
+        return false;
+    }
+    list_ = parsed;
+    return list_ != nullptr;
+}
+
+LPITEMIDLIST ShellPidl::CopyOut() const noexcept {
+    if (!list_) return nullptr;
+    ComPtr<IMalloc> allocator;
+    if (FAILED(::SHGetMalloc(allocator.Put()))) return nullptr;
+    const UINT size = PidlSize(list_);
+    BYTE* copy = static_cast<BYTE*>(allocator->Alloc(size + 2));
+    if (!copy) return nullptr;
+    std::memcpy(copy, list_, size);
+    copy[size] = 0;
+    copy[size + 1] = 0;
+    return reinterpret_cast<LPITEMIDLIST>(copy);
+}
+
+HRESULT ShellPidl::BindToParent(IShellFolder** folder, LPCITEMIDLIST* last) const noexcept {
+    if (folder) *folder = nullptr;
+    if (!list_) return E_FAIL;
+    return ::SHBindToParent(list_, IID_IShellFolder, reinterpret_cast<void**>(folder), last);
+}
+
+std::wstring ShellPidl::DisplayName(DWORD flags) const noexcept {
+    if (!list_) return std::wstring();
+    ComPtr<IShellFolder> folder;
+    LPCITEMIDLIST last = nullptr;
+    if (FAILED(BindToParent(folder.Put(), &last))) return std::wstring();
+    STRRET name{};
+    if (FAILED(folder->GetDisplayNameOf(last, flags, &name))) return std::wstring();
+    wchar_t buffer[kDisplayNameChars] = {};
+    if (FAILED(::StrRetToBufW(&name, last, buffer, kDisplayNameChars))) return std::wstring();
+    try {
+        return std::wstring(buffer);
+    } catch (...) {
+        return std::wstring();
+    }
+}
+
+std::wstring ShellPidl::ParsingName() const noexcept { return DisplayName(SHGDN_FORPARSING); }
+
+std::wstring ShellPidl::EditingName() const noexcept { return DisplayName(SHGDN_FOREDITING); }
+
+UniqueHIcon ShellPidl::GetIcon(int size) const noexcept {
+    ComPtr<IShellFolder> folder;
+    LPCITEMIDLIST last = nullptr;
+    if (FAILED(BindToParent(folder.Put(), &last))) return UniqueHIcon();
+    ComPtr<IExtractIconW> extractor;
+    if (FAILED(folder->GetUIObjectOf(nullptr, 1, &last, IID_IExtractIconW, nullptr, extractor.PutVoid())))
+        return UniqueHIcon();
+    wchar_t location[MAX_PATH] = {};
+    int index = 0;
+    UINT flags = 0;
+    if (FAILED(extractor->GetIconLocation(GIL_FORSHELL, location, MAX_PATH, &index, &flags)))
+        return UniqueHIcon();
+    UniqueHIcon large;
+    UniqueHIcon small;
+    const UINT sizes = MAKELONG(size, size);
+    if (FAILED(extractor->Extract(location, index, large.Put(), small.Put(), sizes))) return UniqueHIcon();
+    UniqueHIcon icon = large ? std::move(large) : std::move(small);
+    // Some extractors hand back their standard size whatever was asked:
+    // extract again from the same place at the asked size.
+    if (icon && IconEdge(icon.Get()) < size && !(flags & GIL_NOTFILENAME)) {
+        UniqueHIcon sized;
+        if (::SHDefExtractIconW(location, index, 0, sized.Put(), nullptr, sizes) == S_OK && sized &&
+            IconEdge(sized.Get()) > IconEdge(icon.Get()))
+            icon = std::move(sized);
+    }
+    return icon;
+}
+
+HRESULT ShellPidl::GetUIObject(HWND owner, REFIID riid, void** out) const noexcept {
+    if (out) *out = nullptr;
+    ComPtr<IShellFolder> folder;
+    LPCITEMIDLIST last = nullptr;
+    if (!list_ || FAILED(BindToParent(folder.Put(), &last))) return E_FAIL;
+    return folder->GetUIObjectOf(owner, 1, &last, riid, nullptr, out);
+}
+
+bool ShellPidl::InvokeDefaultCommand(HWND owner, CMINVOKECOMMANDINFOEX& info) const noexcept {
+    if (!list_) return false;
+    ComPtr<IContextMenu> menu;
+    if (FAILED(GetUIObject(owner, IID_IContextMenu, menu.PutVoid()))) return false;
+    UniqueHMenu popup(::CreatePopupMenu());
+    if (!popup) return false;
+    UINT command = QueryDefaultCommand(menu.Get(), popup.Get(), CMF_DEFAULTONLY);
+    if (command == UINT(-1)) {
+        // Some shells add nothing for CMF_DEFAULTONLY; the full menu still
+        // marks its default entry.
+        popup.Reset(::CreatePopupMenu());
+        if (!popup) return false;
+        command = QueryDefaultCommand(menu.Get(), popup.Get(), CMF_NORMAL);
+    }
+    if (command == UINT(-1)) return false;
+
+    info.cbSize = sizeof(CMINVOKECOMMANDINFOEX);
+    info.fMask = CMIC_MASK_UNICODE | CMIC_MASK_PTINVOKE;
+    if (::GetKeyState(VK_CONTROL) < 0) info.fMask |= CMIC_MASK_CONTROL_DOWN;
+    if (::GetKeyState(VK_SHIFT) < 0) info.fMask |= CMIC_MASK_SHIFT_DOWN;
+    info.hwnd = owner;
+    info.lpVerb = MAKEINTRESOURCEA(command - 1);
+    info.lpVerbW = MAKEINTRESOURCEW(command - 1);
+
+    if (RunningUnderWine()) return OpenThroughShellExecute(list_, owner, info.nShow);
+    return SUCCEEDED(menu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&info)));
+}
