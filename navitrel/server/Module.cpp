@@ -5,8 +5,8 @@ HINSTANCE g_instance = nullptr;
 volatile LONG g_lockCount = 0;
 
 // Initialised on first use and never deleted: it outlives every user.
-struct GlobalLock {
-    GlobalLock() noexcept { ::InitializeCriticalSection(&section); }
+struct ModuleSection {
+    ModuleSection() noexcept { ::InitializeCriticalSection(&section); }
     CRITICAL_SECTION section;
 };
 }  // namespace
@@ -24,6 +24,6 @@ LONG UnlockModule() noexcept { return ::InterlockedDecrement(&g_lockCount); }
 LONG ModuleLockCount() noexcept { return g_lockCount; }
 
 CRITICAL_SECTION& ModuleCriticalSection() noexcept {
-    static GlobalLock lock;
+    static ModuleSection lock;
     return lock.section;
 }
