@@ -95,6 +95,11 @@ struct Window {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { ::DestroyWindow(h); }
 };
+struct FindFile {
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(Handle h) { ::FindClose(h); }
+};
 struct CoTaskMem {
     using Handle = void*;
     static Handle Invalid() { return nullptr; }
@@ -115,6 +120,7 @@ using UniqueHMenu = UniqueHandle<handle_traits::Menu>;
 using UniqueHKey = UniqueHandle<handle_traits::RegKey>;
 using UniqueHModule = UniqueHandle<handle_traits::Module>;
 using UniqueCoTaskMem = UniqueHandle<handle_traits::CoTaskMem>;
+using UniqueFindHandle = UniqueHandle<handle_traits::FindFile>;
 using UniqueHWnd = UniqueHandle<handle_traits::Window>;
 
 // A window's device context from GetDC, released with ReleaseDC.
