@@ -138,6 +138,21 @@ private:
     HDC dc_;
 };
 
+// A window's whole-window device context (frame included) from GetWindowDC.
+class WindowFrameDc {
+public:
+    explicit WindowFrameDc(HWND hwnd) noexcept : hwnd_(hwnd), dc_(::GetWindowDC(hwnd)) {}
+    WindowFrameDc(const WindowFrameDc&) = delete;
+    WindowFrameDc& operator=(const WindowFrameDc&) = delete;
+    ~WindowFrameDc() { if (dc_) ::ReleaseDC(hwnd_, dc_); }
+    HDC Get() const noexcept { return dc_; }
+    explicit operator bool() const noexcept { return dc_ != nullptr; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
+
 // BeginPaint/EndPaint around one WM_PAINT.
 class PaintScope {
 public:

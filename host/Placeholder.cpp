@@ -1,2 +1,0 @@
-// Keeps the host library non-empty until its sources land.
-int HostPlaceholder() { return 0; }
