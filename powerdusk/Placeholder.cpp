@@ -1,2 +1,0 @@
-// Keeps the launcher's core library non-empty until its sources land.
-int PowerduskPlaceholder() { return 0; }
