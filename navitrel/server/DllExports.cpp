@@ -1,18 +1,23 @@
-// Exports of navitrel.dll (placeholder until the server module lands).
+// The exports of navitrel.dll. Nothing here throws: every export answers with
+// an HRESULT (or BOOL) only.
 #include <windows.h>
 #include <objbase.h>
-#include "server/Module.h"
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) SetModuleInstance(instance);
+#include "server/Module.h"
+#include "server/Registration.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) return StartModule(instance);
+    if (reason == DLL_PROCESS_DETACH) EndModule();
     return TRUE;
 }
 
 extern "C" HRESULT WINAPI DllCanUnloadNow() { return ModuleLockCount() == 0 ? S_OK : S_FALSE; }
-extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID, REFIID, LPVOID* ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
+
+extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
+    return GetModuleClassObject(clsid, riid, ppv);
 }
-extern "C" HRESULT WINAPI DllRegisterServer() { return S_OK; }
-extern "C" HRESULT WINAPI DllUnregisterServer() { return S_OK; }
+
+extern "C" HRESULT WINAPI DllRegisterServer() { return RegisterServer(); }
+
+extern "C" HRESULT WINAPI DllUnregisterServer() { return UnregisterServer(); }

@@ -1,4 +1,5 @@
-// Process-wide state of navitrel.dll: the module handle and the lock count.
+// Process-wide state of navitrel.dll: the module handle, the lock count, the
+// module's critical section and the cache of class objects.
 #pragma once
 
 #include <windows.h>
@@ -17,3 +18,15 @@ LONG ModuleLockCount() noexcept;
 // The module's global lock: guards the little process-wide state that is not
 // a counter (caches and one-time results). Hold it with CriticalSectionLock.
 CRITICAL_SECTION& ModuleCriticalSection() noexcept;
+
+// Start of the module (DLL_PROCESS_ATTACH): module handle and critical section.
+// FALSE when the module cannot be set up.
+BOOL StartModule(HINSTANCE instance) noexcept;
+// End of the module (DLL_PROCESS_DETACH): releases the cached class objects
+// and deletes the critical section.
+void EndModule() noexcept;
+
+// The class object of a served class, made on first request under the
+// critical section and kept until the module ends; then its QueryInterface.
+// CLASS_E_CLASSNOTAVAILABLE for a class that is not served.
+HRESULT GetModuleClassObject(REFCLSID clsid, REFIID riid, void** ppv) noexcept;

@@ -1,0 +1,97 @@
+#include "server/ServedClasses.h"
+
+#include <iterator>
+#include <shlguid.h>
+
+#include "Navitrel_h.h"
+#include "server/BandObject.h"
+#include "server/LoaderObject.h"
+
+namespace {
+
+#define NAVITREL_BAND_CLSID L"{377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}"
+#define NAVITREL_LOADER_CLSID L"{F880A4A8-C436-4AC4-AFD1-AA0BDC9552DD}"
+
+// The band: ProgIDs, the CLSID key with the DefaultLoad switch.
+
+const RegistryLine kBandProgIdLines[] = {
+    {nullptr, nullptr, L"Navitrel"},
+    {L"CLSID", nullptr, NAVITREL_BAND_CLSID},
+};
+
+const RegistryLine kBandIndependentProgIdLines[] = {
+    {nullptr, nullptr, L"Navitrel"},
+    {L"CLSID", nullptr, NAVITREL_BAND_CLSID},
+    {L"CurVer", nullptr, L"Navitrel.Navitrel.1"},
+};
+
+const RegistryLine kBandClsidLines[] = {
+    {nullptr, nullptr, L"Navitrel"},
+    {L"ProgID", nullptr, L"Navitrel.Navitrel.1"},
+    {L"VersionIndependentProgID", nullptr, L"Navitrel.Navitrel"},
+    {L"Programmable", nullptr, nullptr},
+    {L"InprocServer32", nullptr, kModulePathToken},
+    {L"InprocServer32", L"ThreadingModel", L"Apartment"},
+    {nullptr, L"DefaultLoad", L"TRUE"},
+    {nullptr, L"AppID", L"{3DD2233D-F8A9-434c-90D5-E261E1352066}"},
+    {nullptr, L"HelpText", L"A Customizable Shorcut Bar For MS Explorer"},
+    {L"TypeLib", nullptr, L"{1AE216EE-934F-4078-A150-C3BCBD659C5B}"},
+};
+
+const RegistryKeyScript kBandKeys[] = {
+    {HKEY_CLASSES_ROOT, L"Navitrel.Navitrel.1", false, kBandProgIdLines, std::size(kBandProgIdLines)},
+    {HKEY_CLASSES_ROOT, L"Navitrel.Navitrel", false, kBandIndependentProgIdLines,
+     std::size(kBandIndependentProgIdLines)},
+    {HKEY_CLASSES_ROOT, L"CLSID\\" NAVITREL_BAND_CLSID, true, kBandClsidLines, std::size(kBandClsidLines)},
+};
+
+const RegistryScript kBandScript = {kBandKeys, std::size(kBandKeys)};
+
+// The Loader: ProgIDs, the CLSID key and its entry in the browser helper
+// object list. Its TypeLib value is not the module's LIBID and is written as is.
+
+const RegistryLine kLoaderProgIdLines[] = {
+    {nullptr, nullptr, L"Loader Class"},
+    {L"CLSID", nullptr, NAVITREL_LOADER_CLSID},
+};
+
+const RegistryLine kLoaderIndependentProgIdLines[] = {
+    {nullptr, nullptr, L"Loader Class"},
+    {L"CLSID", nullptr, NAVITREL_LOADER_CLSID},
+    {L"CurVer", nullptr, L"NavitrelLoader.Loader.1"},
+};
+
+const RegistryLine kLoaderClsidLines[] = {
+    {nullptr, nullptr, L"Loader Class"},
+    {L"ProgID", nullptr, L"NavitrelLoader.Loader.1"},
+    {L"VersionIndependentProgID", nullptr, L"NavitrelLoader.Loader"},
+    {L"Programmable", nullptr, nullptr},
+    {L"InprocServer32", nullptr, kModulePathToken},
+    {L"InprocServer32", L"ThreadingModel", L"Apartment"},
+    {nullptr, L"AppID", L""},
+    {L"TypeLib", nullptr, L"{CC17D2ED-017E-4AEB-90E5-57E8317A2161}"},
+};
+
+const RegistryKeyScript kLoaderKeys[] = {
+    {HKEY_CLASSES_ROOT, L"NavitrelLoader.Loader.1", false, kLoaderProgIdLines,
+     std::size(kLoaderProgIdLines)},
+    {HKEY_CLASSES_ROOT, L"NavitrelLoader.Loader", false, kLoaderIndependentProgIdLines,
+     std::size(kLoaderIndependentProgIdLines)},
+    {HKEY_CLASSES_ROOT, L"CLSID\\" NAVITREL_LOADER_CLSID, true, kLoaderClsidLines,
+     std::size(kLoaderClsidLines)},
+    {HKEY_LOCAL_MACHINE,
+     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects\\" NAVITREL_LOADER_CLSID,
+     true, nullptr, 0},
+};
+
+const RegistryScript kLoaderScript = {kLoaderKeys, std::size(kLoaderKeys)};
+
+const CATID kBandCategories[] = {CATID_InfoBand};
+
+}  // namespace
+
+const ServedClass kServedClasses[kServedClassCount] = {
+    {&CLSID_Railstrip, &BandObject::CreateInstance, &kBandScript, kBandCategories,
+     std::size(kBandCategories)},
+    {&CLSID_Loader, &LoaderObject::CreateInstance, &kLoaderScript, nullptr, 0},
+};
