@@ -68,6 +68,23 @@ UINT PidlSize(LPCITEMIDLIST list) noexcept {
     return size;
 }
 
+std::wstring DisplayNameFromStrRet(STRRET& name, LPCITEMIDLIST item) noexcept {
+    // A name in shell memory is ours to shorten: cut it to what the buffer
+    // holds, since some StrRetToBufW versions give nothing at all for a name
+    // that does not fit.
+    if (name.uType == STRRET_WSTR && name.pOleStr && std::wcslen(name.pOleStr) > kDisplayNameChars - 1)
+        name.pOleStr[kDisplayNameChars - 1] = L'\0';
+    wchar_t buffer[kDisplayNameChars] = {};
+    const HRESULT hr = ::StrRetToBufW(&name, item, buffer, kDisplayNameChars);
+    // Others copy what fits and report the buffer as too small.
+    if (FAILED(hr) && !(hr == HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER) && buffer[0])) return std::wstring();
+    try {
+        return std::wstring(buffer);
+    } catch (...) {
+        return std::wstring();
+    }
+}
+
 ShellPidl& ShellPidl::operator=(ShellPidl&& other) noexcept {
     if (this != &other) Attach(other.Detach());
     return *this;
@@ -134,13 +151,7 @@ std::wstring ShellPidl::DisplayName(DWORD flags) const noexcept {
     if (FAILED(BindToParent(folder.Put(), &last))) return std::wstring();
     STRRET name{};
     if (FAILED(folder->GetDisplayNameOf(last, flags, &name))) return std::wstring();
-    wchar_t buffer[kDisplayNameChars] = {};
-    if (FAILED(::StrRetToBufW(&name, last, buffer, kDisplayNameChars))) return std::wstring();
-    try {
-        return std::wstring(buffer);
-    } catch (...) {
-        return std::wstring();
-    }
+    return DisplayNameFromStrRet(name, last);
 }
 
 std::wstring ShellPidl::ParsingName() const noexcept { return DisplayName(SHGDN_FORPARSING); }

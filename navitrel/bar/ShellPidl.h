@@ -18,6 +18,11 @@ void FreeShellMemory(void* list) noexcept;
 // Bytes of a list without its two-byte terminator; 0 for null.
 UINT PidlSize(LPCITEMIDLIST list) noexcept;
 
+// The text of a display name the shell returned for item (an identifier
+// relative to its folder), cut to 261 characters; the shell memory the STRRET
+// may hold is freed. Empty on failure.
+std::wstring DisplayNameFromStrRet(STRRET& name, LPCITEMIDLIST item) noexcept;
+
 class ShellPidl {
 public:
     ShellPidl() noexcept = default;
