@@ -5,6 +5,7 @@
 //
 // Hosting follows Explorer's order: SetSite(site), GetBandInfo, the band window
 // placed, ShowDW(TRUE); closing is ShowDW(FALSE), CloseDW, SetSite(null), Release.
+// The frame windows are made for each band and destroyed when it closes.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include "SiteServices.h"
 #include "support/ComPtr.h"
+#include "support/Handles.h"
 
 namespace host {
 
@@ -19,34 +21,45 @@ class BarSite;
 
 class BarFrame {
 public:
-    // Command of the close button (its WM_COMMAND reaches the frame).
+    // Command of the close button; its WM_COMMAND reaches the frame.
     static constexpr int kCloseCommand = 0x7A01;
     // Control ID of the close-button toolbar inside the rebar.
     static constexpr int kCloseButtonId = 0x7A02;
     // Control ID of the rebar inside the frame.
     static constexpr int kRebarId = 0x7A03;
+    // Posted to the folder window when the close button is clicked.
+    static constexpr UINT kCloseRequest = WM_APP + 0x7A0;
+    // Width of the splitter strip between the rebar and the folder area.
+    static constexpr int kSplitterWidth = 4;
 
     BarFrame() noexcept = default;
     ~BarFrame();
     BarFrame(const BarFrame&) = delete;
     BarFrame& operator=(const BarFrame&) = delete;
 
-    // Creates the frame windows (hidden) as children of the folder window.
-    bool Create(HWND folderWindow) noexcept;
-    // Hosts band (any object answering IObjectWithSite, IDeskBand); clsid is what
-    // the browser was asked for (kept for ShowBrowserBar's checks). The site gets
-    // services and reaches browser. On failure the band has been let go again.
-    HRESULT Open(IUnknown* band, REFCLSID clsid, IServiceProvider* browser,
+    // Hosts band (an object answering IObjectWithSite and IDeskBand) in a new
+    // frame made as a hidden child of folderWindow: SetSite(site), GetBandInfo,
+    // the band's window. The caller then lays out (Place) and calls Show. On
+    // failure the band has been let go and no frame is left.
+    HRESULT Open(HWND folderWindow, IUnknown* band, REFCLSID clsid, IServiceProvider* browser,
                  const SiteServices& services) noexcept;
-    // ShowDW(FALSE), CloseDW, SetSite(null), Release; hides the frame. Safe to repeat.
+    // ShowDW(TRUE) and the frame shown.
+    void Show() noexcept;
+    // ShowDW(FALSE), CloseDW, SetSite(null), Release; destroys the frame. Safe to repeat.
     void Close() noexcept;
-    // Lays the frame out at bounds (folder-window client coordinates) and
-    // re-places the band window, as the host does whenever the window is sized.
+    // Puts the frame at bounds (folder-window client coordinates); the rebar
+    // fills it but for the splitter, and the band window is placed again below
+    // the title area with SetWindowPos, as whenever the host lays out.
     void Place(const RECT& bounds) noexcept;
+    // Places the band window again in the rebar (SetWindowPos below the title area).
+    void PlaceBandWindow() noexcept;
+    // Asks the band for its DESKBANDINFO again (title, width) and repaints the title.
+    void RefreshBandInfo() noexcept;
 
     bool IsOpen() const noexcept { return static_cast<bool>(band_); }
-    // Width the folder window gives the frame (the band's ptActual.x, at least its minimum).
-    int Width() const noexcept { return width_; }
+    // Width the folder window gives the frame: the band's ptActual.x (at least
+    // its ptMinSize.x) and the splitter.
+    int Width() const noexcept { return bandWidth_ + kSplitterWidth; }
 
     HWND Frame() const noexcept { return frame_; }            // "BaseBar"
     HWND Rebar() const noexcept { return rebar_; }            // "ReBarWindow32"
@@ -54,28 +67,27 @@ public:
     HWND BandWindow() const noexcept { return bandWindow_; }  // IOleWindow::GetWindow of the band
     IUnknown* Band() const noexcept { return band_.Get(); }
     const CLSID& BandClsid() const noexcept { return clsid_; }
-    // The site handed to the band (its IUnknown).
-    IUnknown* Site() const noexcept;
+    // The site handed to the band.
+    BarSite* Site() const noexcept { return site_; }
     // Title from the band's GetBandInfo, shown in the title area.
     const std::wstring& Title() const noexcept { return title_; }
     // Height of the title area at the top of the rebar, in pixels.
     int TitleHeight() const noexcept { return titleHeight_; }
-    // Asks the band for its DESKBANDINFO again and re-lays out, as the host does on layout.
-    void RefreshBandInfo() noexcept;
 
 private:
     static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK RebarSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                              UINT_PTR id, DWORD_PTR data);
-    LRESULT OnFrameMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT OnRebarMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT ForwardMeasureItem(WPARAM wParam, LPARAM lParam);
-    LRESULT ForwardDrawItem(WPARAM wParam, LPARAM lParam);
-    void PaintTitleArea(HDC dc);
-    void OnCloseCommand();
+    static LRESULT CALLBACK RebarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR id, DWORD_PTR data);
+    LRESULT OnFrameMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnRebarMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    bool CreateWindows(HWND folderWindow);
+    void DestroyWindows();
+    void OnFrameSize();
+    LRESULT ForwardMeasureItem(HWND rebar, WPARAM wParam, LPARAM lParam);
+    LRESULT ForwardDrawItem(HWND rebar, WPARAM wParam, LPARAM lParam);
+    void PaintTitleArea(HWND rebar);
     void ReadBandInfo();
-    void PlaceBandWindow();
-    void LayoutRebar();
+    void PlaceCloseButton();
 
     HWND folder_ = nullptr;
     HWND frame_ = nullptr;
@@ -83,10 +95,12 @@ private:
     HWND toolbar_ = nullptr;
     HWND bandWindow_ = nullptr;
     ComPtr<IUnknown> band_;
-    ComPtr<BarSite> site_;
+    BarSite* site_ = nullptr;  // one reference while a band is hosted
     CLSID clsid_{};
     std::wstring title_;
-    int width_ = 0;
+    UniqueHFont titleFont_;
+    UniqueHFont glyphFont_;
+    int bandWidth_ = 200;
     int titleHeight_ = 0;
     bool closing_ = false;
 };

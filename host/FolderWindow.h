@@ -31,6 +31,8 @@ struct FolderWindowOptions {
     std::wstring title = L"Navitrel Host";
     // Folder whose contents the folder area lists (empty: the user's profile folder).
     std::wstring folder;
+    // Post WM_QUIT when the window has closed (for a program's main window).
+    bool quitOnClose = false;
 };
 
 class FolderWindow {
@@ -64,8 +66,10 @@ public:
     // What the site of the next band opened here will answer.
     SiteServices& NextSiteServices() noexcept { return nextServices_; }
 
-    // IWebBrowser2::ShowBrowserBar with a CLSID: show creates the band by CLSID
-    // through the registry and hosts it; hide closes the band with that CLSID.
+    // IWebBrowser2::ShowBrowserBar with a CLSID. Show creates the band by CLSID
+    // through the registry and hosts it (nothing happens when that band is open
+    // already). Hide closes the open band of that CLSID once the current message
+    // is over: the band may be asking from inside its own window procedure.
     HRESULT ShowBrowserBar(REFCLSID band, bool show) noexcept;
     // Hosts a band object made by the caller (closing any open one first).
     HRESULT HostBand(IUnknown* band, REFCLSID clsid) noexcept;
@@ -75,9 +79,8 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    void OnSize();
     void OnBarCloseRequest();
-    void OnDestroy();
+    void TearDown();
     bool CreateFolderArea();
     void FillFolderArea();
     void LoadHelperObjects();
@@ -90,8 +93,9 @@ private:
     BarFrame bar_;
     std::vector<ComPtr<IObjectWithSite>> helpers_;
     SiteServices nextServices_;
-    std::wstring folder_;
-    bool closing_ = false;
+    FolderWindowOptions options_;
+    bool closePending_ = false;
+    bool tornDown_ = false;
 };
 
 // Text of a CLSID in braces, as ShowBrowserBar takes it.

@@ -1,4 +1,107 @@
-// navitrel-host.exe (placeholder until the host stand-in lands).
+// navitrel-host.exe: opens a stand-in Explorer folder window. The registered
+// browser helper objects are created in it, so a registered Loader opens the
+// bar by itself when asked to.
+//
+//   navitrel-host.exe [--show-bar] [--no-helpers] [--folder PATH] [--screenshot FILE.png]
+//
+//   --show-bar        open the bar (by its CLSID) if no helper object did
+//   --no-helpers      create no browser helper objects
+//   --folder PATH     folder listed in the folder area
+//   --screenshot FILE wait until the window has painted, save it as a PNG,
+//                     close the window as a user would and exit (0 when saved)
 #include <windows.h>
+#include <ole2.h>
+#include <cstdio>
+#include <string>
+#include "FolderWindow.h"
+#include "WindowCapture.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+namespace {
+
+// {377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}
+const CLSID kBandClsid = {0x377d8121, 0xefaa, 0x4d1c, {0x98, 0x1b, 0x8b, 0xfa, 0xd9, 0xf1, 0x0d, 0xe3}};
+constexpr DWORD kPaintTimeoutMs = 10000;
+
+struct Arguments {
+    bool showBar = false;
+    bool helpers = true;
+    std::wstring folder;
+    std::wstring screenshot;
+    bool valid = true;
+};
+
+Arguments ParseArguments() {
+    Arguments args;
+    int count = 0;
+    LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!argv) return args;
+    for (int i = 1; i < count; ++i) {
+        std::wstring arg = argv[i];
+        if (arg == L"--show-bar") {
+            args.showBar = true;
+        } else if (arg == L"--no-helpers") {
+            args.helpers = false;
+        } else if (arg == L"--folder" && i + 1 < count) {
+            args.folder = argv[++i];
+        } else if (arg == L"--screenshot" && i + 1 < count) {
+            args.screenshot = argv[++i];
+        } else {
+            fwprintf(stderr, L"navitrel-host: unknown argument %ls\n", arg.c_str());
+            args.valid = false;
+        }
+    }
+    ::LocalFree(argv);
+    return args;
+}
+
+int RunMessageLoop() {
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+// Saves the painted window, then closes it as a user would (WM_CLOSE), so an
+// open bar is closed and saves its files before the program ends.
+bool SaveScreenshotAndClose(host::FolderWindow& window, const std::wstring& path) {
+    if (!host::WaitUntilPainted(window.Window(), kPaintTimeoutMs))
+        fwprintf(stderr, L"navitrel-host: the window did not settle; capturing anyway\n");
+    host::WindowImage image;
+    bool saved = host::CaptureWindow(window.Window(), image) && host::SavePng(image, path.c_str());
+    if (!saved) fwprintf(stderr, L"navitrel-host: could not save %ls\n", path.c_str());
+    ::PostMessageW(window.Window(), WM_CLOSE, 0, 0);
+    RunMessageLoop();
+    return saved;
+}
+
+int Run() {
+    Arguments args = ParseArguments();
+    if (!args.valid) return 2;
+    host::FolderWindow window;
+    host::FolderWindowOptions options;
+    options.loadHelperObjects = args.helpers;
+    options.folder = args.folder;
+    options.quitOnClose = true;
+    options.title = L"Navitrel Host - Folder Window";
+    if (!window.Open(options)) {
+        fwprintf(stderr, L"navitrel-host: could not open the folder window\n");
+        return 1;
+    }
+    if (args.showBar && !window.Bar().IsOpen()) {
+        HRESULT hr = window.ShowBrowserBar(kBandClsid, true);
+        if (FAILED(hr)) fwprintf(stderr, L"navitrel-host: the bar did not open (0x%08lx)\n", static_cast<unsigned long>(hr));
+    }
+    if (!args.screenshot.empty()) return SaveScreenshotAndClose(window, args.screenshot) ? 0 : 1;
+    return RunMessageLoop();
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    if (FAILED(::OleInitialize(nullptr))) return 1;
+    int result = Run();
+    ::OleUninitialize();
+    return result;
+}
