@@ -1,0 +1,111 @@
+#include "persist/AtomicFileSave.h"
+
+#include <cwchar>
+#include <new>
+#include <vector>
+
+#include "support/Handles.h"
+#include "support/Platform.h"
+
+namespace {
+
+HRESULT LastErrorResult() noexcept {
+    const DWORD error = ::GetLastError();
+    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
+
+// The full path of path (ReplaceFileW wants full paths); empty on failure.
+std::wstring FullPath(const wchar_t* path) {
+    if (!path || !*path) return std::wstring();
+    DWORD needed = ::GetFullPathNameW(path, 0, nullptr, nullptr);
+    if (!needed) return std::wstring();
+    std::vector<wchar_t> buffer(needed + 1);
+    DWORD length = ::GetFullPathNameW(path, static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (!length || length >= buffer.size()) return std::wstring();
+    return std::wstring(buffer.data(), length);
+}
+
+// Writes what the system still holds of path to the disk.
+HRESULT FlushFile(const wchar_t* path) noexcept {
+    UniqueFileHandle file(::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return LastErrorResult();
+    if (!::FlushFileBuffers(file.Get())) return LastErrorResult();
+    return S_OK;
+}
+
+}  // namespace
+
+AtomicFileSave::AtomicFileSave(const wchar_t* target) noexcept {
+    try {
+        target_ = FullPath(target);
+    } catch (const std::bad_alloc&) {
+        target_.clear();
+    }
+}
+
+AtomicFileSave::~AtomicFileSave() { DeleteTemp(); }
+
+HRESULT AtomicFileSave::Begin() noexcept {
+    if (target_.empty()) return E_INVALIDARG;
+    DeleteTemp();
+    try {
+        // "<target>.<process>-<n>.tmp": unique among the bars of this process
+        // and of other processes saving the same file.
+        static volatile LONG counter = 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            wchar_t suffix[48];
+            std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".%lx-%lx.tmp",
+                          ::GetCurrentProcessId(),
+                          static_cast<unsigned long>(::InterlockedIncrement(&counter)));
+            std::wstring candidate = target_ + suffix;
+            UniqueFileHandle file(::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (file) {
+                temp_ = std::move(candidate);
+                return S_OK;
+            }
+            if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+                return LastErrorResult();
+        }
+        return HRESULT_FROM_WIN32(ERROR_FILE_EXISTS);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT AtomicFileSave::Commit() noexcept {
+    if (temp_.empty()) return E_UNEXPECTED;
+    HRESULT hr = FlushFile(temp_.c_str());
+    if (FAILED(hr)) {
+        DeleteTemp();
+        return hr;
+    }
+    if (!ReplaceTarget() &&
+        !::MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        hr = LastErrorResult();
+        DeleteTemp();
+        return hr;
+    }
+    temp_.clear();
+    return S_OK;
+}
+
+bool AtomicFileSave::ReplaceTarget() const noexcept {
+    // Wine's ReplaceFileW moves the target aside to a file of its own
+    // ("rf*.tmp") and leaves that file behind when the replace fails; its
+    // MoveFileExW is the same atomic rename without the leftover.
+    if (RunningUnderWine()) return false;
+    // ReplaceFileW keeps the target's attributes and security; it fails when
+    // there is no target yet (the first save) and on file systems without it.
+    // In every failure without a backup file the target keeps its name and
+    // contents.
+    return ::ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                          nullptr) != FALSE;
+}
+
+void AtomicFileSave::DeleteTemp() noexcept {
+    if (temp_.empty()) return;
+    ::DeleteFileW(temp_.c_str());
+    temp_.clear();
+}
