@@ -84,7 +84,6 @@ FormView ReadForm(HWND form, bool sameProcess) {
     view.style = ::GetWindowLongPtrW(form, GWL_STYLE);
     view.exStyle = ::GetWindowLongPtrW(form, GWL_EXSTYLE);
     view.visible = ::IsWindowVisible(form) != FALSE;
-    view.bigIcon = reinterpret_cast<HICON>(::SendMessageW(form, WM_GETICON, ICON_BIG, 0));
     HWND image1 = ::GetDlgItem(form, TForm1::Image1Id);
     HWND list = ::GetDlgItem(form, TForm1::ComboBox1Id);
     HWND button = ::GetDlgItem(form, TForm1::BitBtn1Id);
@@ -104,6 +103,7 @@ FormView ReadForm(HWND form, bool sameProcess) {
     if (sameProcess) {
         view.listFont = FontOf(list);
         view.buttonFont = FontOf(button);
+        view.bigIcon = reinterpret_cast<HICON>(::SendMessageW(form, WM_GETICON, ICON_BIG, 0));
     }
     RECT face{};
     ::GetWindowRect(button, &face);

@@ -23,7 +23,6 @@ struct FormView {
     LONG_PTR style = 0;
     LONG_PTR exStyle = 0;
     bool visible = false;
-    HICON bigIcon = nullptr;
     // Bounds of the controls in the client area.
     RECT image1{};
     RECT comboBox1{};
@@ -32,9 +31,10 @@ struct FormView {
     int selection = -1;
     int listItemHeight = 0;
     std::wstring buttonText;
-    // Fonts are read only in the form's own process: handles of fonts do not
-    // cross processes here.
+    // Fonts and icons are read only in the form's own process: WM_GETFONT and
+    // WM_GETICON answer nothing across processes here.
     std::optional<FontView> listFont;
+    std::optional<HICON> bigIcon;
     std::optional<FontView> buttonFont;
     // Colours of the button's face, screen pixels: how many are pure red.
     int redButtonPixels = 0;

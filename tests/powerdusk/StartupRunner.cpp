@@ -8,8 +8,12 @@
 namespace powerdusk_test {
 namespace {
 
-void ExpectBox(const StartupBox& box, const std::vector<std::wstring>& says) {
+void ExpectBox(const StartupBox& box, const StartupCase& c) {
+    const std::vector<std::wstring>& says = c.boxSays;
     EXPECT_EQ(box.shown, !says.empty()) << "box text: " << testing::PrintToString(box.text);
+    if (box.shown && c.boxCaption) {
+        EXPECT_EQ(box.caption, c.boxCaption);
+    }
     for (const std::wstring& part : says)
         EXPECT_NE(box.text.find(part), std::wstring::npos)
             << testing::PrintToString(part) << " not in " << testing::PrintToString(box.text);
@@ -20,7 +24,7 @@ void RunStarted(const StartupCase& c, const LauncherFolder& folder) {
     StartedLauncher program(folder);
     HWND form = program.WaitForWindow();
     ASSERT_NE(form, nullptr);
-    ExpectBox(program.Box(), c.boxSays);
+    ExpectBox(program.Box(), c);
     FormView view = ReadForm(form, false);
     EXPECT_TRUE(view.visible);
     c.check(view);
@@ -36,7 +40,7 @@ void RunInProcess(const StartupCase& c, const LauncherFolder& folder) {
     LauncherInProcess launcher(folder, PowerRecorder::Api());
     HWND form = launcher.Start();
     ASSERT_NE(form, nullptr);
-    ExpectBox(launcher.Box(), c.boxSays);
+    ExpectBox(launcher.Box(), c);
     FormView view = ReadForm(form, true);
     EXPECT_TRUE(view.visible);
     c.check(view);

@@ -23,6 +23,8 @@ struct StartupCase {
     std::function<void(const FormView&)> check;
     // Files to put beside the program first.
     std::function<void(const LauncherFolder&)> prepare = nullptr;
+    // The caption the start-up message box must have, when one comes.
+    const wchar_t* boxCaption = L"Powerdusk";
 };
 
 void RunStartupCase(const StartupCase& c);

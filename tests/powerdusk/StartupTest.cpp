@@ -20,7 +20,7 @@ void ExpectDefaults(const FormView& view) {
     EXPECT_EQ(view.listItemHeight, 14);
     ExpectBounds(view.bitBtn1, 274, 88, 73, 21);
     EXPECT_EQ(view.buttonText, L"proceed");
-    EXPECT_EQ(view.bigIcon, nullptr);
+    EXPECT_FALSE(view.bigIcon.has_value() && *view.bigIcon);
     for (const auto& font : {view.listFont, view.buttonFont}) {
         if (!font) continue;
         EXPECT_EQ(font->face, L"Arial");
