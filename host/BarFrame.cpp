@@ -186,7 +186,7 @@ bool BarFrame::CreateWindows(HWND folderWindow) {
     titleHeight_ = std::max(20, TextHeight(rebar_, titleFont_.Get()) + 8);
 
     toolbar_ = ::CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
-                                 WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TRANSPARENT |
+                                 WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TRANSPARENT |
                                      CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
                                  0, 0, kCloseButtonSize, kCloseButtonSize, rebar_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCloseButtonId)),
@@ -195,11 +195,6 @@ bool BarFrame::CreateWindows(HWND folderWindow) {
         DestroyWindows();
         return false;
     }
-    // The close glyph of the Marlett font, as on window captions.
-    glyphFont_.Reset(::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SYMBOL_CHARSET,
-                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                   DEFAULT_PITCH, L"Marlett"));
-    ::SendMessageW(toolbar_, WM_SETFONT, reinterpret_cast<WPARAM>(glyphFont_.Get()), FALSE);
     ::SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     ::SendMessageW(toolbar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
     // Notifications and the button's WM_COMMAND go to the frame.
@@ -208,8 +203,8 @@ bool BarFrame::CreateWindows(HWND folderWindow) {
     button.iBitmap = I_IMAGENONE;
     button.idCommand = kCloseCommand;
     button.fsState = TBSTATE_ENABLED;
-    button.fsStyle = BTNS_BUTTON | BTNS_SHOWTEXT;
-    button.iString = reinterpret_cast<INT_PTR>(L"r");
+    button.fsStyle = BTNS_BUTTON;
+    button.iString = -1;  // no text: the frame draws the cross (DrawCloseGlyph)
     ::SendMessageW(toolbar_, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
     ::SendMessageW(toolbar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(kCloseButtonSize - 2, kCloseButtonSize - 2));
     return true;
@@ -222,7 +217,6 @@ void BarFrame::DestroyWindows() {
         ::DestroyWindow(frame_);
     }
     frame_ = rebar_ = toolbar_ = nullptr;
-    glyphFont_.Reset();
     titleFont_.Reset();
     titleHeight_ = 0;
 }
@@ -268,6 +262,12 @@ LRESULT BarFrame::OnFrameMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
             return 0;
         }
         break;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && header->hwndFrom == toolbar_ && header->code == NM_CUSTOMDRAW)
+            return DrawCloseGlyph(reinterpret_cast<NMTBCUSTOMDRAW*>(lParam));
+        break;
+    }
     default:
         break;
     }
@@ -285,6 +285,9 @@ LRESULT BarFrame::OnRebarMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return ForwardMeasureItem(hwnd, wParam, lParam);
     case WM_DRAWITEM:
         return ForwardDrawItem(hwnd, wParam, lParam);
+    case WM_ERASEBKGND:
+        EraseRebar(hwnd, reinterpret_cast<HDC>(wParam));
+        return 1;
     case WM_PAINT:
         PaintTitleArea(hwnd);
         return 0;
@@ -321,15 +324,22 @@ LRESULT BarFrame::ForwardDrawItem(HWND rebar, WPARAM wParam, LPARAM lParam) {
     return ::DefSubclassProc(rebar, WM_DRAWITEM, wParam, lParam);
 }
 
-// The title area: the band's title on the face colour with an etched line below.
+// Background of the rebar, in its coordinates: the face colour under the title
+// area, the window colour below. The transparent close button erases through this.
+void BarFrame::EraseRebar(HWND rebar, HDC dc) {
+    RECT client{};
+    ::GetClientRect(rebar, &client);
+    RECT title{0, 0, client.right, titleHeight_};
+    ::FillRect(dc, &title, ::GetSysColorBrush(COLOR_BTNFACE));
+    RECT below{0, titleHeight_, client.right, client.bottom};
+    ::FillRect(dc, &below, ::GetSysColorBrush(COLOR_WINDOW));
+}
+
+// The title area: the band's title with an etched line below.
 void BarFrame::PaintTitleArea(HWND rebar) {
     PaintScope paint(rebar);
     RECT client{};
     ::GetClientRect(rebar, &client);
-    RECT title{0, 0, client.right, titleHeight_};
-    ::FillRect(paint.Dc(), &title, ::GetSysColorBrush(COLOR_BTNFACE));
-    RECT below{0, titleHeight_, client.right, client.bottom};
-    ::FillRect(paint.Dc(), &below, ::GetSysColorBrush(COLOR_WINDOW));
     RECT edge{0, titleHeight_ - 2, client.right, titleHeight_};
     ::DrawEdge(paint.Dc(), &edge, EDGE_ETCHED, BF_BOTTOM);
     RECT text{6, 0, client.right - kCloseButtonSize - 6, titleHeight_ - 2};
@@ -338,6 +348,37 @@ void BarFrame::PaintTitleArea(HWND rebar) {
     ::SetTextColor(paint.Dc(), ::GetSysColor(COLOR_BTNTEXT));
     ::DrawTextW(paint.Dc(), title_.c_str(), static_cast<int>(title_.size()), &text,
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+}
+
+// The toolbar draws the flat button; a cross is drawn on it afterwards.
+LRESULT BarFrame::DrawCloseGlyph(NMTBCUSTOMDRAW* draw) {
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        return CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT: {
+        const RECT& r = draw->nmcd.rc;
+        int size = 7;
+        int left = (r.left + r.right - size) / 2;
+        int top = (r.top + r.bottom - size) / 2;
+        if (draw->nmcd.uItemState & CDIS_SELECTED) {
+            ++left;
+            ++top;
+        }
+        UniqueHPen pen(::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNTEXT)));
+        SelectScope select(draw->nmcd.hdc, pen.Get());
+        for (int shift = 0; shift < 2; ++shift) {  // two pixels wide
+            ::MoveToEx(draw->nmcd.hdc, left + shift, top, nullptr);
+            ::LineTo(draw->nmcd.hdc, left + size + shift, top + size + 1);
+            ::MoveToEx(draw->nmcd.hdc, left + size - 1 + shift, top, nullptr);
+            ::LineTo(draw->nmcd.hdc, left - 1 + shift, top + size + 1);
+        }
+        return CDRF_DODEFAULT;
+    }
+    default:
+        return CDRF_DODEFAULT;
+    }
 }
 
 }  // namespace host

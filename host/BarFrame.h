@@ -9,6 +9,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shobjidl.h>
 #include <string>
 #include "SiteServices.h"
@@ -85,7 +86,9 @@ private:
     void OnFrameSize();
     LRESULT ForwardMeasureItem(HWND rebar, WPARAM wParam, LPARAM lParam);
     LRESULT ForwardDrawItem(HWND rebar, WPARAM wParam, LPARAM lParam);
+    void EraseRebar(HWND rebar, HDC dc);
     void PaintTitleArea(HWND rebar);
+    LRESULT DrawCloseGlyph(NMTBCUSTOMDRAW* draw);
     void ReadBandInfo();
     void PlaceCloseButton();
 
@@ -99,7 +102,6 @@ private:
     CLSID clsid_{};
     std::wstring title_;
     UniqueHFont titleFont_;
-    UniqueHFont glyphFont_;
     int bandWidth_ = 200;
     int titleHeight_ = 0;
     bool closing_ = false;

@@ -49,13 +49,6 @@ std::vector<CLSID> RegisteredHelperObjects() {
     return result;
 }
 
-std::wstring ProfileFolder() {
-    wchar_t path[MAX_PATH] = L"";
-    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, path)))
-        ::GetWindowsDirectoryW(path, MAX_PATH);
-    return path;
-}
-
 }  // namespace
 
 std::wstring ClsidText(REFCLSID clsid) {
@@ -248,13 +241,13 @@ bool FolderWindow::CreateFolderArea() {
 }
 
 void FolderWindow::FillFolderArea() {
+    const std::wstring& folder = options_.folder;
+    if (folder.empty() || folder.size() > MAX_PATH - 3) return;
     SHFILEINFOW info{};
     auto images = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(
         L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
     if (images) ListView_SetImageList(folderArea_, images, LVSIL_SMALL);
 
-    std::wstring folder = options_.folder.empty() ? ProfileFolder() : options_.folder;
-    if (folder.empty() || folder.size() > MAX_PATH - 3) return;
     std::wstring pattern = folder + L"\\*";
     WIN32_FIND_DATAW found{};
     UniqueFindHandle search(::FindFirstFileW(pattern.c_str(), &found));

@@ -29,7 +29,8 @@ struct FolderWindowOptions {
     // Outer bounds of the window in screen coordinates.
     RECT bounds{40, 40, 840, 600};
     std::wstring title = L"Navitrel Host";
-    // Folder whose contents the folder area lists (empty: the user's profile folder).
+    // Folder whose contents the folder area lists with shell icons (empty: an
+    // empty folder area, which opens faster).
     std::wstring folder;
     // Post WM_QUIT when the window has closed (for a program's main window).
     bool quitOnClose = false;

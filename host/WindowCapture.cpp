@@ -27,7 +27,7 @@ private:
     bool ok_ = false;
 };
 
-bool CopyFromDc(HDC source, int width, int height, WindowImage& out) {
+bool CopyFromDc(HDC source, int x, int y, int width, int height, WindowImage& out) {
     out = WindowImage();
     if (!source || width <= 0 || height <= 0) return false;
     BITMAPINFO info{};
@@ -43,7 +43,7 @@ bool CopyFromDc(HDC source, int width, int height, WindowImage& out) {
     if (!bitmap || !memory || !bits) return false;
     {
         SelectScope select(memory.Get(), bitmap.Get());
-        if (!::BitBlt(memory.Get(), 0, 0, width, height, source, 0, 0, SRCCOPY)) return false;
+        if (!::BitBlt(memory.Get(), 0, 0, width, height, source, x, y, SRCCOPY)) return false;
         ::GdiFlush();
     }
     const auto* pixels = static_cast<const uint32_t*>(bits);
@@ -67,7 +67,7 @@ bool CaptureClient(HWND hwnd, WindowImage& out) noexcept {
         RECT client{};
         if (!::GetClientRect(hwnd, &client)) return false;
         WindowDc dc(hwnd);
-        return CopyFromDc(dc.Get(), client.right, client.bottom, out);
+        return CopyFromDc(dc.Get(), 0, 0, client.right, client.bottom, out);
     } catch (...) {
         return false;
     }
@@ -78,7 +78,17 @@ bool CaptureWindow(HWND hwnd, WindowImage& out) noexcept {
         RECT bounds{};
         if (!::GetWindowRect(hwnd, &bounds)) return false;
         WindowFrameDc dc(hwnd);
-        return CopyFromDc(dc.Get(), bounds.right - bounds.left, bounds.bottom - bounds.top, out);
+        return CopyFromDc(dc.Get(), 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top, out);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CaptureScreen(const RECT& bounds, WindowImage& out) noexcept {
+    try {
+        WindowDc screen(nullptr);
+        return CopyFromDc(screen.Get(), bounds.left, bounds.top, bounds.right - bounds.left,
+                          bounds.bottom - bounds.top, out);
     } catch (...) {
         return false;
     }

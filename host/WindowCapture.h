@@ -23,6 +23,9 @@ struct WindowImage {
 bool CaptureClient(HWND hwnd, WindowImage& out) noexcept;
 // Whole window including its frame and caption, from GetWindowDC(hwnd).
 bool CaptureWindow(HWND hwnd, WindowImage& out) noexcept;
+// A rectangle of the screen (screen coordinates), from GetDC(nullptr): for
+// windows of other programs.
+bool CaptureScreen(const RECT& bounds, WindowImage& out) noexcept;
 // Saves image as a PNG (GDI+ encoder).
 bool SavePng(const WindowImage& image, const wchar_t* path) noexcept;
 

@@ -8,7 +8,8 @@ namespace testsupport {
 
 namespace {
 
-// Absolute coordinates of SendInput: 0..65535 across the virtual screen.
+// Absolute coordinates of SendInput: 0..65535 across the virtual screen. The
+// system maps back with floor(dx * width / 65536), so round up here.
 void SendMouse(POINT screen, DWORD flags) {
     const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -16,8 +17,8 @@ void SendMouse(POINT screen, DWORD flags) {
     const int height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
     INPUT input{};
     input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>(((screen.x - left) * 65536LL + width / 2) / width);
-    input.mi.dy = static_cast<LONG>(((screen.y - top) * 65536LL + height / 2) / height);
+    input.mi.dx = static_cast<LONG>(((screen.x - left) * 65536LL + width - 1) / width);
+    input.mi.dy = static_cast<LONG>(((screen.y - top) * 65536LL + height - 1) / height);
     input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_MOVE;
     ::SendInput(1, &input, sizeof(input));
 }
