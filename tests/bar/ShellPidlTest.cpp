@@ -222,7 +222,7 @@ TEST(ShellPidl, UIObjectOfAFolder) {
 }
 
 // Opening a batch file runs it: the shell's default command reaches the file,
-// and the key state held at that moment goes to the shell with it.
+// and the Ctrl and Shift keys held at that moment go to the shell with it.
 TEST(ShellPidl, DefaultCommandOpensAFile) {
     TempFolder folder;
     const std::wstring marker = folder.Path() + L"\\opened.txt";
@@ -237,6 +237,7 @@ TEST(ShellPidl, DefaultCommandOpensAFile) {
     BYTE held[256];
     std::memcpy(held, keys, sizeof(held));
     held[VK_CONTROL] = 0x80;
+    held[VK_SHIFT] = 0x80;
     ::SetKeyboardState(held);
     CMINVOKECOMMANDINFOEX info{};
     info.nShow = SW_SHOWMINNOACTIVE;
@@ -246,7 +247,8 @@ TEST(ShellPidl, DefaultCommandOpensAFile) {
 
     ASSERT_TRUE(opened);
     EXPECT_EQ(info.cbSize, sizeof(CMINVOKECOMMANDINFOEX));
-    EXPECT_EQ(info.fMask, DWORD(CMIC_MASK_UNICODE | CMIC_MASK_PTINVOKE | CMIC_MASK_CONTROL_DOWN));
+    EXPECT_EQ(info.fMask,
+              DWORD(CMIC_MASK_UNICODE | CMIC_MASK_PTINVOKE | CMIC_MASK_CONTROL_DOWN | CMIC_MASK_SHIFT_DOWN));
     EXPECT_EQ(info.hwnd, owner);
     EXPECT_TRUE(IS_INTRESOURCE(info.lpVerbW));
     EXPECT_TRUE(PumpUntil([&] { return FileExists(marker); }, 20000));
