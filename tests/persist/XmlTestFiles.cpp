@@ -68,7 +68,7 @@ bool IsWhitespace(const std::wstring& text) {
     return text.find_first_not_of(L" \t\r\n") == std::wstring::npos;
 }
 
-std::wstring TreeOf(IXMLDOMNode* element) {
+std::wstring TreeOf(IXMLDOMNode* element, const std::set<std::wstring>& caseless) {
     UniqueBstr name;
     element->get_nodeName(name.Put());
     ComPtr<IXMLDOMNodeList> children;
@@ -90,14 +90,16 @@ std::wstring TreeOf(IXMLDOMNode* element) {
         UniqueBstr text;
         element->get_text(text.Put());
         if (nodes.empty()) return result + L"{}";
-        return result + L"=\"" + text.Text() + L"\"";
+        std::wstring value = text.Text();
+        if (caseless.count(result) && !value.empty()) ::CharLowerBuffW(&value[0], static_cast<DWORD>(value.size()));
+        return result + L"=\"" + value + L"\"";
     }
     result += L"{";
     for (const ComPtr<IXMLDOMNode>& child : nodes) {
         DOMNodeType type = NODE_INVALID;
         child->get_nodeType(&type);
         if (type == NODE_ELEMENT) {
-            result += TreeOf(child.Get());
+            result += TreeOf(child.Get(), caseless);
         } else {
             UniqueBstr text;
             child->get_text(text.Put());
@@ -109,7 +111,7 @@ std::wstring TreeOf(IXMLDOMNode* element) {
 
 }  // namespace
 
-std::wstring ParsedTree(const std::wstring& path) {
+std::wstring ParsedTree(const std::wstring& path, const std::set<std::wstring>& caseless) {
     ComPtr<IXMLDOMDocument> document;
     if (FAILED(::CoCreateInstance(kDomDocumentClsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IXMLDOMDocument),
                                   document.PutVoid())))
@@ -123,5 +125,5 @@ std::wstring ParsedTree(const std::wstring& path) {
     if (document->load(*source.Get(), &loaded) != S_OK) return std::wstring();
     ComPtr<IXMLDOMElement> root;
     if (document->get_documentElement(root.Put()) != S_OK) return std::wstring();
-    return TreeOf(root.Get());
+    return TreeOf(root.Get(), caseless);
 }

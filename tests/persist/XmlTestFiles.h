@@ -2,6 +2,7 @@
 // a saved document read back as its element tree.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,6 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes);
 // The element tree of an XML file, parsed by a DOM of its own, in a compact
 // form: an element holding one text is Name="text", other elements are
 // Name{children}; whitespace between elements is left out. Empty when the
-// file does not parse.
-std::wstring ParsedTree(const std::wstring& path);
+// file does not parse. The texts of the elements named in caseless are put
+// in lower case (shell parsing names whose letter case is the platform's).
+std::wstring ParsedTree(const std::wstring& path, const std::set<std::wstring>& caseless = {});

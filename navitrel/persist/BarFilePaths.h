@@ -1,0 +1,19 @@
+// Where the bar keeps its files: a folder "Navitrel" in the current user's
+// application-data folder (CSIDL_APPDATA, as the shell names it for parsing).
+#pragma once
+
+#include <windows.h>
+#include <string>
+
+// The application-data folder without a trailing backslash, asked with owner
+// as the window of any message; empty when the shell cannot say.
+std::wstring AppDataFolderPath(HWND owner);
+
+// "<folder>\Navitrel\", "<folder>\Navitrel\Navitrel - Items.xml" and
+// "<folder>\Navitrel\Navitrel - Settings.xml" for an application-data folder.
+std::wstring NavitrelFolderPath(const std::wstring& appData);
+std::wstring ItemsFilePath(const std::wstring& appData);
+std::wstring SettingsFilePath(const std::wstring& appData);
+
+// Makes "<folder>\Navitrel\" when it is not there yet.
+void EnsureNavitrelFolder(const std::wstring& appData) noexcept;

@@ -1,0 +1,97 @@
+#include "persist/ItemsFile.h"
+
+#include <shlwapi.h>
+#include <exception>
+#include <string>
+
+#include "bar/ItemList.h"
+#include "bar/ShortcutItem.h"
+#include "persist/BarFilePaths.h"
+#include "persist/ItemImage.h"
+#include "persist/XmlReader.h"
+#include "persist/XmlWriter.h"
+
+namespace {
+
+const wchar_t kShortcutType[] = L"ShortCut";
+const wchar_t kSeparatorType[] = L"Separator";
+
+void WriteRow(XmlWriter& writer, HWND list, int row) {
+    if (IsSeparator(list, row)) {
+        if (FAILED(writer.BeginElement(L"Item"))) return;
+        writer.AddValue(kSeparatorType, L"Type");
+        writer.EndElement();
+        return;
+    }
+    const BarItem* item = ItemAt(list, row);
+    if (!item) return;  // a row without its record has nothing to keep
+    if (FAILED(writer.BeginElement(L"Item"))) return;
+    writer.AddValue(kShortcutType, L"Type");
+    writer.AddValue(item->name.c_str(), L"Name");
+    if (!item->target.Empty()) writer.AddValue(item->target.ParsingName().c_str(), L"Path");
+    if (item->imagePath != kNoImagePath) writer.AddValue(item->imagePath.c_str(), L"Bitmap");
+    writer.EndElement();
+}
+
+void SaveRows(HWND list) {
+    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    XmlWriter writer;
+    if (FAILED(writer.BeginElement(L"Items"))) {
+        ::MessageBoxW(list, L"Could Not Create Main Node", L"Error", MB_OK);
+        return;
+    }
+    for (int row = 0; row < count; ++row) WriteRow(writer, list, row);
+    const std::wstring appData = AppDataFolderPath(list);
+    if (appData.empty()) return;  // nowhere to save
+    EnsureNavitrelFolder(appData);
+    writer.Save(ItemsFilePath(appData).c_str());
+}
+
+// The Item under the reader's cursor, as a new last row; nothing when its
+// target is missing or does not parse.
+void ReadItem(XmlReader& reader, HWND list, const BarSettings& settings) {
+    std::wstring type;
+    reader.ReadValue(type, L"Type");
+    if (type == kSeparatorType) {
+        InsertSeparator(list, settings, -1);
+        return;
+    }
+    std::wstring text;
+    if (FAILED(reader.ReadValue(text, L"Path"))) return;
+    ShellPidl target;
+    if (!target.ParsePath(text.c_str())) return;
+    const int row = AppendItem(list, settings, NewShortcutItem(target.Get()));
+    BarItem* item = ItemAt(list, row);
+    if (!item) return;
+    if (SUCCEEDED(reader.ReadValue(text, L"Name"))) item->name = text;
+    if (SUCCEEDED(reader.ReadValue(text, L"Bitmap"))) {
+        item->imagePath = text;
+        item->imageBitmap = LoadItemImage(text.c_str());
+    }
+}
+
+void LoadRows(HWND list, const BarSettings& settings) {
+    const std::wstring appData = AppDataFolderPath(list);
+    if (appData.empty() || !::PathFileExistsW(NavitrelFolderPath(appData).c_str())) return;
+    XmlReader reader(ItemsFilePath(appData).c_str());
+    if (FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems())) return;
+    for (long index = 0; reader.SelectItem(index); ++index) ReadItem(reader, list, settings);
+}
+
+}  // namespace
+
+void SaveItemsFile(HWND barWindow) noexcept {
+    try {
+        SaveRows(barWindow);
+    } catch (const std::exception&) {
+        // No XML DOM, or memory ran out: the old file stays as it was.
+    }
+}
+
+void LoadItemsFile(HWND barWindow, const BarSettings& settings) noexcept {
+    try {
+        LoadRows(barWindow, settings);
+    } catch (const std::exception&) {
+        // No XML DOM, or memory ran out: the rows read so far stay.
+    }
+}

@@ -1,0 +1,33 @@
+// The settings file "<application data>\Navitrel\Navitrel - Settings.xml":
+// every bar setting as the decimal text of its number (the caption and the
+// font name as plain text), one group element per settings group:
+//
+//   Navitrel / Settings / General, Items (with Font), Separator, ToolTips
+//
+// Reading also applies what lives outside the settings record: the item font
+// is made again, the frame style goes to the bar window and, while the title
+// bar is shown, the close-button choice goes to the host frame. Neither
+// operation raises or reports anything.
+#pragma once
+
+#include <windows.h>
+#include <functional>
+
+class BarSettings;
+class TooltipWindow;
+
+// The parts of one bar that the settings file reads and writes.
+struct SettingsFileBar {
+    HWND window = nullptr;             // the bar window
+    BarSettings* settings = nullptr;   // everything but the tooltip group
+    TooltipWindow* tooltip = nullptr;  // the tooltip group
+    // The bar window's frame: 0 none, 1 modal frame, 2 client edge.
+    std::function<int()> getFrameStyle;
+    std::function<void(int value)> setFrameStyle;
+    // Shows or hides the host frame's close button; with store it also becomes
+    // the settings' CloseButtonMode.
+    std::function<BOOL(BOOL show, BOOL store)> showCloseButton;
+};
+
+void SaveSettingsFile(const SettingsFileBar& bar) noexcept;
+void LoadSettingsFile(const SettingsFileBar& bar) noexcept;
