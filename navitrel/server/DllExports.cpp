@@ -3,12 +3,16 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "server/ClassObjects.h"
 #include "server/Module.h"
 #include "server/Registration.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) return StartModule(instance);
-    if (reason == DLL_PROCESS_DETACH) EndModule();
+    if (reason == DLL_PROCESS_DETACH) {
+        ReleaseClassObjects();
+        EndModule();
+    }
     return TRUE;
 }
 

@@ -1,5 +1,5 @@
-// Process-wide state of navitrel.dll: the module handle, the lock count, the
-// module's critical section and the cache of class objects.
+// Process-wide state of navitrel.dll: the module handle, the lock count and the
+// module's critical section.
 #pragma once
 
 #include <windows.h>
@@ -19,14 +19,9 @@ LONG ModuleLockCount() noexcept;
 // a counter (caches and one-time results). Hold it with CriticalSectionLock.
 CRITICAL_SECTION& ModuleCriticalSection() noexcept;
 
-// Start of the module (DLL_PROCESS_ATTACH): module handle and critical section.
-// FALSE when the module cannot be set up.
+// Start of the module (DLL_PROCESS_ATTACH): the module handle and the critical
+// section. FALSE when the module cannot be set up.
 BOOL StartModule(HINSTANCE instance) noexcept;
-// End of the module (DLL_PROCESS_DETACH): releases the cached class objects
-// and deletes the critical section.
+// End of the module (DLL_PROCESS_DETACH, after the class objects are let go):
+// deletes the critical section.
 void EndModule() noexcept;
-
-// The class object of a served class, made on first request under the
-// critical section and kept until the module ends; then its QueryInterface.
-// CLASS_E_CLASSNOTAVAILABLE for a class that is not served.
-HRESULT GetModuleClassObject(REFCLSID clsid, REFIID riid, void** ppv) noexcept;
