@@ -1,5 +1,8 @@
 #include "server/BandObject.h"
 
+#include "bar/ItemList.h"
+#include "server/ClassIds.h"
+
 const InterfaceEntry BandObject::kInterfaces[9] = {
     INTERFACE_ENTRY(BandObject, IRailstrip),
     INTERFACE_ENTRY(BandObject, IDispatch),
@@ -12,22 +15,44 @@ const InterfaceEntry BandObject::kInterfaces[9] = {
     INTERFACE_ENTRY(BandObject, IDropTarget),
 };
 
-BandObject::BandObject() noexcept = default;
+// The settings take their defaults (system colours of this moment, the item
+// font) and the tooltip is made with the members.
+BandObject::BandObject() noexcept {
+    settings_.SetTitleBarCaption(L"");
+    // Its result is not looked at: without GDI+ only its drawing is missing.
+    Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplusInput_, nullptr);
+}
 
-BandObject::~BandObject() = default;
+// The bar window and the entries are not touched: CloseDW has ended them.
+BandObject::~BandObject() {
+    settings_.ItemFont.Reset();
+    if (gdiplusToken_) Gdiplus::GdiplusShutdown(gdiplusToken_);
+    // The tooltip, the shell menu, the drop target and the site go with the members.
+}
 
 // IObjectWithSite
 
 STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
     site_.Reset();
     if (!site) return S_OK;
+
     parentWindow_ = nullptr;
-    ComPtr<IOleWindow> window;
-    if (SUCCEEDED(site->QueryInterface(IID_IOleWindow, window.PutVoid()))) {
-        window->GetWindow(&parentWindow_);
+    ComPtr<IOleWindow> siteWindow;
+    if (SUCCEEDED(site->QueryInterface(IID_IOleWindow, siteWindow.PutVoid())) && siteWindow)
+        siteWindow->GetWindow(&parentWindow_);
+    siteWindow.Reset();
+    if (!::IsWindow(parentWindow_) || !CreateBarAndLoad()) return E_FAIL;
+
+    if (::IsWindow(BarHwnd())) {
+        ComPtr<IDropTarget> target;
+        if (SUCCEEDED(QueryInterface(IID_IDropTarget, target.PutVoid())))
+            ::RegisterDragDrop(BarHwnd(), target.Get());  // OLE keeps its own reference
     }
-    if (!::IsWindow(parentWindow_)) return E_FAIL;
-    return site->QueryInterface(IID_IInputObjectSite, site_.PutVoid());
+    if (FAILED(site->QueryInterface(IID_IInputObjectSite, site_.PutVoid())) || !site_) {
+        site_.Reset();
+        return E_FAIL;
+    }
+    return S_OK;
 }
 
 STDMETHODIMP BandObject::GetSite(REFIID riid, void** out) noexcept {
@@ -37,11 +62,21 @@ STDMETHODIMP BandObject::GetSite(REFIID riid, void** out) noexcept {
     return site_->QueryInterface(riid, out);
 }
 
+BOOL BandObject::CreateBarAndLoad() noexcept {
+    if (!Create(parentWindow_)) return FALSE;
+    // The items file is read here, before the first-start entries.
+    if (::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0) AddDefaultItems(BarHwnd(), settings_);
+    // The settings file is read here (settings, item font, window frame and,
+    // with the title area shown, the close button), then the rows are laid out
+    // again with the settings read.
+    return ::IsWindow(BarHwnd());
+}
+
 // IOleWindow
 
 STDMETHODIMP BandObject::GetWindow(HWND* out) noexcept {
     if (!out) return E_INVALIDARG;
-    *out = barWindow_;
+    *out = BarHwnd();
     return S_OK;
 }
 
@@ -54,10 +89,26 @@ STDMETHODIMP BandObject::ContextSensitiveHelp(BOOL enter) noexcept {
 
 STDMETHODIMP BandObject::ShowDW(BOOL show) noexcept {
     shown_ = show;
+    ::ShowWindow(BarHwnd(), show ? SW_SHOW : SW_HIDE);
+    if (!show) {
+        // The host's title area and close button are given back here (title
+        // area shown, close button shown without storing the choice).
+        if (settings_.TitleBarMode == 1) FrameAdjustPending = TRUE;
+    }
+    // A shown bar adjusts the host frame at its next paint.
     return S_OK;
 }
 
-STDMETHODIMP BandObject::CloseDW(DWORD) noexcept { return S_OK; }
+// Both files are written here on every close, before the entries are freed.
+STDMETHODIMP BandObject::CloseDW(DWORD) noexcept {
+    HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return S_OK;
+    ::RevokeDragDrop(bar);
+    // The items file is written here, then the settings file.
+    FreeAllEntries(bar);
+    ::DestroyWindow(bar);
+    return S_OK;
+}
 
 STDMETHODIMP BandObject::ResizeBorderDW(LPCRECT, IUnknown*, BOOL) noexcept { return E_NOTIMPL; }
 
@@ -67,17 +118,20 @@ STDMETHODIMP BandObject::GetBandInfo(DWORD bandId, DWORD viewMode, DESKBANDINFO*
     bandId_ = bandId;
     viewMode_ = viewMode;
     if (!info) return S_OK;
-    if (info->dwMask & DBIM_MINSIZE) info->ptMinSize = POINTL{200, 20};
-    if (info->dwMask & DBIM_MAXSIZE) info->ptMaxSize = POINTL{0, -1};
-    if (info->dwMask & DBIM_INTEGRAL) info->ptIntegral = POINTL{1, 1};
-    if (info->dwMask & DBIM_ACTUAL) info->ptActual = POINTL{200, 20};
-    if (info->dwMask & DBIM_TITLE) info->wszTitle[0] = L'\0';
+    if (info->dwMask & DBIM_MINSIZE) info->ptMinSize = kMinSize;
+    if (info->dwMask & DBIM_MAXSIZE) info->ptMaxSize = kMaxSize;
+    if (info->dwMask & DBIM_INTEGRAL) info->ptIntegral = kIntegral;
+    if (info->dwMask & DBIM_ACTUAL) info->ptActual = kActualSize;
+    // The caption is plain text, cut to what wszTitle holds (255 characters).
+    if (info->dwMask & DBIM_TITLE)
+        ::lstrcpynW(info->wszTitle, settings_.TitleBarCaption, ARRAYSIZE(info->wszTitle));
+    // Without the background bit the host uses its default background.
     if (info->dwMask & DBIM_BKCOLOR) info->dwMask &= ~DBIM_BKCOLOR;
     if (info->dwMask & DBIM_MODEFLAGS) info->dwModeFlags = DBIMF_VARIABLEHEIGHT;
     return S_OK;
 }
 
-// IPersist / IPersistStream: the bar keeps its state in its own files.
+// IPersist / IPersistStream
 
 STDMETHODIMP BandObject::GetClassID(CLSID* out) noexcept {
     if (!out) return E_POINTER;
@@ -102,3 +156,54 @@ STDMETHODIMP BandObject::DragOver(DWORD, POINTL, DWORD*) noexcept { return E_NOT
 STDMETHODIMP BandObject::DragLeave() noexcept { return E_NOTIMPL; }
 
 STDMETHODIMP BandObject::Drop(IDataObject*, DWORD, POINTL, DWORD*) noexcept { return E_NOTIMPL; }
+
+// The browser behind the site
+
+void BandObject::ReportProblem(const wchar_t* text) noexcept {
+    ::MessageBoxW(BarHwnd(), text, L"", MB_OK);
+}
+
+bool BandObject::FindSiteBrowser(ComPtr<IWebBrowser2>& browser) noexcept {
+    browser.Reset();
+    if (!site_) return false;
+    ComPtr<IServiceProvider> provider;
+    if (FAILED(site_.As(provider)) || !provider) {
+        ReportProblem(L"No Service Provider");
+        return false;
+    }
+    ComPtr<IServiceProvider> topLevel;
+    if (FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IServiceProvider, topLevel.PutVoid())) ||
+        !topLevel) {
+        ReportProblem(L"No TopLevel Browser");
+        return false;
+    }
+    if (FAILED(topLevel->QueryService(SID_SWebBrowserApp, IID_IWebBrowser2, browser.PutVoid())) ||
+        !browser) {
+        browser.Reset();
+        ReportProblem(L"No WebBrowser2 Interface Detected");
+        return false;
+    }
+    return true;
+}
+
+HWND BandObject::FindBrowserWindow() noexcept {
+    ComPtr<IWebBrowser2> browser;
+    if (!FindSiteBrowser(browser)) return nullptr;
+    SHANDLE_PTR handle = 0;
+    if (FAILED(browser->get_HWND(&handle))) return nullptr;
+    HWND window = reinterpret_cast<HWND>(handle);
+    return ::IsWindow(window) ? window : nullptr;
+}
+
+void BandObject::CloseBar() noexcept {
+    ComPtr<IWebBrowser2> browser;
+    if (!FindSiteBrowser(browser)) return;
+    UniqueVariant clsid;
+    clsid.Get()->vt = VT_BSTR;
+    clsid.Get()->bstrVal = ::SysAllocString(kBandClsidText);
+    UniqueVariant show;
+    show.Get()->vt = VT_BOOL;
+    show.Get()->boolVal = VARIANT_FALSE;
+    // Its result is not looked at. The host may end this object in the call.
+    browser->ShowBrowserBar(clsid.Get(), show.Get(), nullptr);
+}

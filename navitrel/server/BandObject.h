@@ -1,22 +1,39 @@
-// The band object Explorer hosts as the vertical bar: coclass Railstrip.
+// The band object Explorer hosts as the vertical bar: coclass Railstrip. It is
+// the root of one open bar: it owns the bar window (its window part), the
+// settings, the tooltip and the drag, drop, menu and host-frame state.
 #pragma once
 
 #include <windows.h>
+#include <exdisp.h>
+#include <gdiplus.h>
 #include <ocidl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <memory>
 
 #include "Navitrel_h.h"
+#include "bar/BarWindow.h"
+#include "bar/DragRecord.h"
+#include "bar/TooltipWindow.h"
+#include "persist/BarSettings.h"
 #include "support/ComObject.h"
 #include "support/ComPtr.h"
+#include "support/Handles.h"
 #include "support/TypeLibDispatch.h"
 
 class BandObject final
     : public ComObject<BandObject, TypeLibDispatch<IRailstrip>, IObjectWithSite, IDeskBand,
-                       IPersistStream, IDropTarget> {
+                       IPersistStream, IDropTarget>,
+      public BarWindow {
 public:
     // QueryInterface order; IUnknown is answered with the first entry.
     static const InterfaceEntry kInterfaces[9];
+
+    // Band sizes given to the host (GetBandInfo).
+    static constexpr POINTL kMinSize{200, 20};
+    static constexpr POINTL kMaxSize{0, -1};
+    static constexpr POINTL kIntegral{1, 1};
+    static constexpr POINTL kActualSize{200, 20};
 
     BandObject() noexcept;
     ~BandObject() override;
@@ -40,7 +57,7 @@ public:
     // IPersist
     STDMETHODIMP GetClassID(CLSID* out) noexcept override;
 
-    // IPersistStream
+    // IPersistStream: the bar keeps its state in its own files, not in Explorer's streams.
     STDMETHODIMP IsDirty() noexcept override;
     STDMETHODIMP Load(IStream* stream) noexcept override;
     STDMETHODIMP Save(IStream* stream, BOOL clearDirty) noexcept override;
@@ -52,12 +69,69 @@ public:
     STDMETHODIMP DragLeave() noexcept override;
     STDMETHODIMP Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept override;
 
+    // The window of the top-level browser (the Explorer window hosting the bar),
+    // or null; a site without the browser services is reported in a message box.
+    HWND FindBrowserWindow() noexcept;
+    // Asks the browser to hide this bar. The host may close and release the
+    // band before this returns: the caller touches nothing of it afterwards.
+    void CloseBar() noexcept;
+
+    // The bar's live settings (all but the tooltip group) and the tooltip.
+    BarSettings& Settings() noexcept { return settings_; }
+    TooltipWindow& Tooltip() noexcept { return tooltip_; }
+
+    // Host frame state: whether the title area still has to be hidden (at the
+    // next paint), whether it is hidden now, its measured height and the
+    // rebar's window rectangle (screen coordinates) at the last hide.
+    BOOL FrameAdjustPending = TRUE;
+    BOOL TitleHidden = FALSE;
+    int TitleOffset = 0;
+    RECT SavedFrameRect{};
+    // Row whose context menu was opened.
+    int ContextRow = 0;
+
+protected:
+    // BarWindow: the bar window's messages.
+    void HoldForMessage() noexcept override;
+    void EndHoldForMessage() noexcept override;
+    void OnContextMenu(int x, int y) override;
+    void OnLeftButtonUp(int x, int y) override;
+    void OnLeftButtonDown(WPARAM keys, int x, int y) override;
+    void OnWindowPosChanging(WINDOWPOS* pos) override;
+    LRESULT OnEraseBackground(HDC dc) override;
+    void OnPaint() override;
+    void OnMouseMove(WPARAM keys, int x, int y) override;
+    void OnMouseLeave() override;
+    void OnMouseHover(int x, int y) override;
+    void OnDrawItem(DRAWITEMSTRUCT* item) override;
+    void OnMeasureItem(MEASUREITEMSTRUCT* item) override;
+
 private:
+    // Makes the bar window, fills the list and reads the settings; whether the window exists.
+    BOOL CreateBarAndLoad() noexcept;
+    // The browser behind the site (IServiceProvider, top-level browser,
+    // IWebBrowser2); each missing step shows its message box. False without a site.
+    bool FindSiteBrowser(ComPtr<IWebBrowser2>& browser) noexcept;
+    void ReportProblem(const wchar_t* text) noexcept;
+
     DWORD bandId_ = 0;
     DWORD viewMode_ = 0;
     BOOL shown_ = FALSE;
     BOOL contextHelp_ = FALSE;
     HWND parentWindow_ = nullptr;
-    HWND barWindow_ = nullptr;
     ComPtr<IInputObjectSite> site_;
+    Gdiplus::GdiplusStartupInput gdiplusInput_;
+    ULONG_PTR gdiplusToken_ = 0;
+    BarSettings settings_;  // holds the item font
+    BOOL dragging_ = FALSE;
+    BOOL trackingNeeded_ = TRUE;
+    BOOL menuOpen_ = FALSE;
+    int pressedRow_ = -1;
+    std::unique_ptr<DragRecord> dragRecord_;
+    IDataObject* dragData_ = nullptr;  // not counted: valid during one drag over the bar
+    ComPtr<IDropTarget> entryDropTarget_;
+    ComPtr<IContextMenu> shellContextMenu_;
+    UniqueHMenu shellContextPopup_;
+    TooltipWindow tooltip_;
+    POINT lastHoverPoint_{0, 0};
 };

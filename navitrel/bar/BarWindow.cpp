@@ -1,0 +1,172 @@
+#include "bar/BarWindow.h"
+
+#include <windowsx.h>
+
+#include "server/Module.h"
+
+namespace {
+
+// The system list box's window procedure: the default procedure of every bar window.
+WNDPROC g_listBoxProc = nullptr;
+bool g_classReady = false;
+
+// The bar window being created on this thread: its first messages arrive
+// before CreateWindowExW returns.
+thread_local BarWindow* t_creating = nullptr;
+
+constexpr LONG kFrameBits = WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE;
+
+}  // namespace
+
+BarWindow::~BarWindow() {
+    if (hwnd_ && ::IsWindow(hwnd_)) DetachWindow();
+}
+
+// The class is a copy of "LISTBOX" with our name, procedure and module; it
+// stays registered for the life of the process.
+bool BarWindow::RegisterBarClass() noexcept {
+    if (g_classReady) return true;
+    HINSTANCE module = ModuleInstance();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    if (!::GetClassInfoExW(module, L"LISTBOX", &wc) && !::GetClassInfoExW(nullptr, L"LISTBOX", &wc))
+        return false;
+    g_listBoxProc = wc.lpfnWndProc;
+
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    if (::GetClassInfoExW(module, kClassName, &existing)) {
+        g_classReady = true;  // registered before: used as it is
+        return true;
+    }
+    wc.lpszClassName = kClassName;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = module;
+    wc.style &= ~CS_GLOBALCLASS;
+    if (!::RegisterClassExW(&wc)) return false;
+    g_classReady = true;
+    return true;
+}
+
+HWND BarWindow::Create(HWND parent) noexcept {
+    if (!RegisterBarClass()) return nullptr;
+    // A window made earlier and never destroyed is let go of: the new one is the bar.
+    if (hwnd_) DetachWindow();
+    t_creating = this;
+    HWND hwnd = ::CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, ModuleInstance(),
+                                  nullptr);
+    t_creating = nullptr;
+    return hwnd;
+}
+
+int BarWindow::GetFrameStyle() const noexcept {
+    LONG exStyle = ::GetWindowLongW(hwnd_, GWL_EXSTYLE);
+    if (exStyle & WS_EX_DLGMODALFRAME) return kFrameModal;
+    if (exStyle & WS_EX_CLIENTEDGE) return kFrameClientEdge;
+    return kFrameNone;
+}
+
+void BarWindow::SetFrameStyle(int value) noexcept {
+    LONG oldStyle = ::GetWindowLongW(hwnd_, GWL_EXSTYLE);
+    LONG newStyle = oldStyle & ~kFrameBits;
+    switch (value) {
+    case kFrameNone: break;
+    case kFrameModal: newStyle |= WS_EX_DLGMODALFRAME; break;
+    case kFrameClientEdge: newStyle |= WS_EX_CLIENTEDGE; break;
+    default: return;
+    }
+    if (newStyle == oldStyle) return;
+    ::SetWindowLongW(hwnd_, GWL_EXSTYLE, newStyle);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+LRESULT BarWindow::CallListBoxProc(UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+    return ::CallWindowProcW(g_listBoxProc, hwnd_, msg, wParam, lParam);
+}
+
+void BarWindow::DetachWindow() noexcept {
+    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    hwnd_ = nullptr;
+}
+
+LRESULT CALLBACK BarWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<BarWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self && t_creating && !t_creating->hwnd_) {
+        self = t_creating;
+        self->hwnd_ = hwnd;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (!self || self->hwnd_ != hwnd)
+        return ::CallWindowProcW(g_listBoxProc, hwnd, msg, wParam, lParam);
+
+    self->HoldForMessage();
+    LRESULT result = 0;
+    try {
+        result = self->ProcessMessage(msg, wParam, lParam);
+    } catch (...) {
+        result = 0;
+    }
+    if (msg == WM_NCDESTROY) self->DetachWindow();
+    self->EndHoldForMessage();
+    return result;
+}
+
+LRESULT BarWindow::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // A handler may send messages to the bar; each dispatch has its own flag.
+    const BOOL outerHandled = messageHandled_;
+    LRESULT result = 0;
+    bool handled = DispatchBarMessage(msg, wParam, lParam, result) ||
+                   DispatchOwnerDraw(msg, wParam, lParam, result);
+    messageHandled_ = outerHandled;
+    if (handled) return result;
+    return CallListBoxProc(msg, wParam, lParam);
+}
+
+// The bar's own messages: true when the handler kept the handled flag.
+bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const int x = GET_X_LPARAM(lParam);
+    const int y = GET_Y_LPARAM(lParam);
+    messageHandled_ = TRUE;
+    result = 0;
+    switch (msg) {
+    case WM_CONTEXTMENU: OnContextMenu(x, y); break;
+    case WM_LBUTTONUP: OnLeftButtonUp(x, y); break;
+    case WM_LBUTTONDOWN: OnLeftButtonDown(wParam, x, y); break;
+    case WM_WINDOWPOSCHANGING: OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); break;
+    case WM_ERASEBKGND: result = OnEraseBackground(reinterpret_cast<HDC>(wParam)); break;
+    case WM_PAINT: OnPaint(); break;
+    case WM_LBUTTONDBLCLK: IgnoreDoubleClick(); break;
+    case WM_MOUSEMOVE: OnMouseMove(wParam, x, y); break;
+    case WM_MOUSELEAVE: OnMouseLeave(); break;
+    case WM_MOUSEHOVER: OnMouseHover(x, y); break;
+    default: return false;
+    }
+    return messageHandled_ != FALSE;
+}
+
+// The owner-draw requests, as the list box sends them to its parent and the
+// host delivers them here.
+bool BarWindow::DispatchOwnerDraw(UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
+    messageHandled_ = TRUE;
+    switch (msg) {
+    case WM_DRAWITEM: {
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (item && item->hwndItem == hwnd_)
+            OnDrawItem(item);
+        else
+            messageHandled_ = FALSE;  // another window's item
+        result = TRUE;
+        break;
+    }
+    case WM_MEASUREITEM:
+        OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        result = TRUE;
+        break;
+    case WM_COMPAREITEM: result = 0; break;     // rows are never compared
+    case WM_DELETEITEM: result = TRUE; break;   // the list operations free the items themselves
+    default: return false;
+    }
+    return messageHandled_ != FALSE;
+}

@@ -1,0 +1,233 @@
+// The band's site, window and docking calls, through COM on navitrel.dll.
+#include <windows.h>
+#include <shobjidl.h>
+#include <gtest/gtest.h>
+
+#include "BandTesting.h"
+#include "FolderWindow.h"
+#include "support/TestSupport.h"
+
+using bandtest::ReadRows;
+using testsupport::kBandClsid;
+
+namespace {
+
+// A band made through the registry, as Explorer makes it.
+ComPtr<IObjectWithSite> MakeBand() {
+    ComPtr<IObjectWithSite> band;
+    EXPECT_EQ(band.CoCreate(kBandClsid), S_OK);
+    return band;
+}
+
+// A site as poor or rich as a test wants: IOleWindow giving a chosen window,
+// and IInputObjectSite or not.
+class TestSite final : public IOleWindow, public IInputObjectSite {
+public:
+    TestSite(bool oleWindow, HWND window, bool inputSite)
+        : oleWindow_(oleWindow), window_(window), inputSite_(inputSite) {}
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+        *ppv = nullptr;
+        if (IsEqualIID(riid, IID_IUnknown) || (oleWindow_ && IsEqualIID(riid, IID_IOleWindow)))
+            *ppv = static_cast<IOleWindow*>(this);
+        else if (inputSite_ && IsEqualIID(riid, IID_IInputObjectSite))
+            *ppv = static_cast<IInputObjectSite*>(this);
+        if (!*ppv) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override { return --refs_; }  // lives on the test's stack
+    STDMETHODIMP GetWindow(HWND* out) override {
+        *out = window_;
+        return S_OK;
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return S_OK; }
+    STDMETHODIMP OnFocusChangeIS(IUnknown*, BOOL) override { return S_OK; }
+
+    IUnknown* Unknown() { return static_cast<IOleWindow*>(this); }
+    ULONG References() const { return refs_; }
+
+private:
+    ULONG refs_ = 1;
+    bool oleWindow_;
+    HWND window_;
+    bool inputSite_;
+};
+
+class BandSite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bandtest::RequireRegistration();
+        ASSERT_TRUE(appData_.Ready());
+        parent_ = ::CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 500,
+                                    nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(parent_, nullptr);
+    }
+    void TearDown() override { ::DestroyWindow(parent_); }
+
+    testsupport::ScopedAppDataFolder appData_;
+    HWND parent_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BandSite, NullSiteOnAFreshObjectChangesNothing) {
+    ComPtr<IObjectWithSite> band = MakeBand();
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->SetSite(nullptr), S_OK);
+
+    ComPtr<IOleWindow> window;
+    ASSERT_EQ(band.As(window), S_OK);
+    HWND bar = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(window->GetWindow(&bar), S_OK);
+    EXPECT_EQ(bar, nullptr);
+    void* site = reinterpret_cast<void*>(1);
+    EXPECT_EQ(band->GetSite(IID_IUnknown, &site), E_FAIL);
+    EXPECT_EQ(site, nullptr);
+}
+
+TEST_F(BandSite, GetWindowWantsAPointer) {
+    ComPtr<IObjectWithSite> band = MakeBand();
+    ComPtr<IOleWindow> window;
+    ASSERT_EQ(band.As(window), S_OK);
+    EXPECT_EQ(window->GetWindow(nullptr), E_INVALIDARG);
+}
+
+TEST_F(BandSite, SitesThatCannotHoldTheBar) {
+    struct Case {
+        const char* name;
+        bool oleWindow;
+        bool realWindow;
+        bool inputSite;
+        HRESULT result;
+        bool barMade;
+    };
+    const Case cases[] = {
+        {"no IOleWindow", false, true, true, E_FAIL, false},
+        {"no window", true, false, true, E_FAIL, false},
+        {"no IInputObjectSite", true, true, false, E_FAIL, true},
+        {"complete", true, true, true, S_OK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSite site(c.oleWindow, c.realWindow ? parent_ : nullptr, c.inputSite);
+        {
+            ComPtr<IObjectWithSite> band = MakeBand();
+            ComPtr<IOleWindow> window;
+            ComPtr<IDockingWindow> docking;
+            ASSERT_EQ(band.As(window), S_OK);
+            ASSERT_EQ(band.As(docking), S_OK);
+
+            EXPECT_EQ(band->SetSite(site.Unknown()), c.result);
+            HWND bar = nullptr;
+            EXPECT_EQ(window->GetWindow(&bar), S_OK);
+            EXPECT_EQ(bar != nullptr && ::IsWindow(bar), c.barMade);
+            if (c.barMade) {
+                EXPECT_EQ(::GetParent(bar), parent_);
+                EXPECT_EQ(ReadRows(bar).size(), 7u);
+            }
+            ComPtr<IInputObjectSite> held;
+            EXPECT_EQ(band->GetSite(IID_IInputObjectSite, held.PutVoid()),
+                      c.result == S_OK ? S_OK : E_FAIL);
+            held.Reset();
+
+            // The window stays until CloseDW.
+            EXPECT_EQ(docking->CloseDW(0), S_OK);
+            EXPECT_FALSE(bar && ::IsWindow(bar));
+            EXPECT_EQ(band->SetSite(nullptr), S_OK);
+        }
+        EXPECT_EQ(site.References(), 1u) << "the band let the site go";
+    }
+}
+
+TEST_F(BandSite, FirstStartGivesTheDefaultRows) {
+    host::FolderWindowOptions options;
+    options.loadHelperObjects = false;
+    host::FolderWindow folder;
+    ASSERT_TRUE(folder.Open(options));
+    ASSERT_EQ(folder.ShowBrowserBar(kBandClsid, true), S_OK);
+    HWND bar = folder.Bar().BandWindow();
+    ASSERT_TRUE(::IsWindow(bar));
+    EXPECT_EQ(::GetParent(bar), folder.Bar().Rebar());
+
+    const std::vector<std::wstring> names = bandtest::DefaultFolderNames();
+    const std::vector<std::wstring> texts = {names[0], names[1], names[2], names[3],
+                                             names[4], L"SEPARATOR", names[5]};
+    const std::vector<bandtest::Row> rows = ReadRows(bar);
+    ASSERT_EQ(rows.size(), texts.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].text, texts[i]);
+        const bool separator = texts[i] == L"SEPARATOR";
+        EXPECT_EQ(rows[i].data != 0, !separator) << "a shortcut row holds its item";
+        EXPECT_EQ(rows[i].height, separator ? 10 : 53);
+    }
+    folder.CloseBar();
+    EXPECT_FALSE(::IsWindow(bar));
+}
+
+TEST_F(BandSite, CloseDwTwice) {
+    host::FolderWindowOptions options;
+    options.loadHelperObjects = false;
+    host::FolderWindow folder;
+    ASSERT_TRUE(folder.Open(options));
+    ASSERT_EQ(folder.ShowBrowserBar(kBandClsid, true), S_OK);
+    HWND bar = folder.Bar().BandWindow();
+    ASSERT_TRUE(::IsWindow(bar));
+    ComPtr<IDockingWindow> docking;
+    ComPtr<IUnknown> band(folder.Bar().Band());
+    ASSERT_EQ(band.As(docking), S_OK);
+
+    EXPECT_EQ(docking->CloseDW(0), S_OK);
+    EXPECT_FALSE(::IsWindow(bar));
+    HWND after = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(docking->GetWindow(&after), S_OK);
+    EXPECT_EQ(after, nullptr);
+    // The second call finds no window and does nothing.
+    EXPECT_EQ(docking->CloseDW(0), S_OK);
+    folder.CloseBar();
+}
+
+TEST_F(BandSite, ShowDwShowsAndHidesTheBar) {
+    host::FolderWindowOptions options;
+    options.loadHelperObjects = false;
+    host::FolderWindow folder;
+    ASSERT_TRUE(folder.Open(options));
+    ASSERT_EQ(folder.ShowBrowserBar(kBandClsid, true), S_OK);
+    HWND bar = folder.Bar().BandWindow();
+    ComPtr<IDockingWindow> docking;
+    ComPtr<IUnknown> band(folder.Bar().Band());
+    ASSERT_EQ(band.As(docking), S_OK);
+    ASSERT_TRUE(::IsWindowVisible(bar));
+
+    EXPECT_EQ(docking->ShowDW(FALSE), S_OK);
+    EXPECT_FALSE(::GetWindowLongW(bar, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(docking->ShowDW(TRUE), S_OK);
+    EXPECT_TRUE(::GetWindowLongW(bar, GWL_STYLE) & WS_VISIBLE);
+    folder.CloseBar();
+}
+
+TEST_F(BandSite, HidingTheBarAsksForTheFrameAdjustmentAgain) {
+    struct Case {
+        BOOL titleBarMode;
+        BOOL pendingAfterHide;
+    };
+    for (const Case c : {Case{1, TRUE}, Case{0, FALSE}}) {
+        SCOPED_TRACE(c.titleBarMode);
+        bandtest::LocalBand band;
+        ASSERT_TRUE(band.Made());
+        TestSite site(true, parent_, true);
+        ASSERT_EQ(band->SetSite(site.Unknown()), S_OK);
+        band->Settings().TitleBarMode = c.titleBarMode;
+        band->FrameAdjustPending = FALSE;
+
+        EXPECT_EQ(band->ShowDW(TRUE), S_OK);
+        EXPECT_FALSE(band->FrameAdjustPending) << "showing leaves it to the next paint";
+        EXPECT_EQ(band->ShowDW(FALSE), S_OK);
+        EXPECT_EQ(band->FrameAdjustPending, c.pendingAfterHide);
+
+        EXPECT_EQ(band->CloseDW(0), S_OK);
+        EXPECT_EQ(band->SetSite(nullptr), S_OK);
+    }
+}
