@@ -20,8 +20,8 @@ bool ImageBox::RegisterClassOnce(HINSTANCE instance) {
 
 bool ImageBox::Create(HWND parent, HINSTANCE instance, int id, const RECT& bounds) {
     if (!RegisterClassOnce(instance)) return false;
-    ::CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, bounds.left, bounds.top,
-                      bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+    ::CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, bounds.left,
+                      bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
     return hwnd_ != nullptr;
 }

@@ -1,8 +1,6 @@
 // The window, its controls in their designed state and its message handlers.
 #include "TForm1.h"
 
-#include <windowsx.h>
-
 #include "Application.h"
 #include "ConfigFile.h"
 #include "PowerActions.h"
@@ -82,6 +80,9 @@ bool TForm1::CreateControls(HINSTANCE instance) {
     AddDesignedItems();
     SetListBounds(kComboBox1Bounds);
     buttonBounds_ = kBitBtn1Bounds;
+    // The picture lies under the list and the button.
+    ::SetWindowPos(image1_.Handle(), HWND_BOTTOM, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return true;
 }
 
@@ -129,8 +130,10 @@ void TForm1::Close() {
 
 void TForm1::SetBorderStyle(BorderStyle style) {
     bool tool = style == BorderStyle::ToolWindow;
-    LONG_PTR styleBits = ::GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(kSingleStyle);
-    LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_TOOLWINDOW);
+    LONG_PTR styleBits =
+        ::GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(kSingleStyle);
+    LONG_PTR exStyle =
+        ::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_TOOLWINDOW);
     ::SetWindowLongPtrW(hwnd_, GWL_STYLE, styleBits | (tool ? kCommonStyle : kSingleStyle));
     ::SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, exStyle | (tool ? WS_EX_TOOLWINDOW : 0));
     // The outer size stays; the client area follows the new border.
@@ -281,7 +284,8 @@ void TForm1::DrawListRow(const DRAWITEMSTRUCT& item) {
     if (item.itemID != static_cast<UINT>(-1)) {
         wchar_t text[260] = {};
         if (::SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0) < 260)
-            ::SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text));
+            ::SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID,
+                           reinterpret_cast<LPARAM>(text));
         SelectScope font(item.hDC, listFont_.Handle());
         ::SetBkMode(item.hDC, TRANSPARENT);
         COLORREF color = selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : listFont_.Color();

@@ -132,13 +132,25 @@ bool TForm1::ApplyControlPositions(ConfigReader& reader) {
     SIZE window = OuterSize();
     std::optional<int> value;
     if (!reader.TextThenInteger(L"position", L"dleft", value)) return false;
-    if (value) SetListBounds(AtLeft(listBounds_, LimitedStart(*value, window.cx, Width(listBounds_))));
+    if (value) {
+        int left = LimitedStart(*value, window.cx, Width(listBounds_));
+        SetListBounds(AtLeft(listBounds_, left));
+    }
     if (!reader.TextThenInteger(L"position", L"dtop", value)) return false;
-    if (value) SetListBounds(AtTop(listBounds_, LimitedStart(*value, window.cy, Height(listBounds_))));
+    if (value) {
+        int top = LimitedStart(*value, window.cy, Height(listBounds_));
+        SetListBounds(AtTop(listBounds_, top));
+    }
     if (!reader.TextThenInteger(L"position", L"bleft", value)) return false;
-    if (value) SetButtonBounds(AtLeft(buttonBounds_, LimitedStart(*value, window.cx, Width(buttonBounds_))));
+    if (value) {
+        int left = LimitedStart(*value, window.cx, Width(buttonBounds_));
+        SetButtonBounds(AtLeft(buttonBounds_, left));
+    }
     if (!reader.TextThenInteger(L"position", L"btop", value)) return false;
-    if (value) SetButtonBounds(AtTop(buttonBounds_, LimitedStart(*value, window.cy, Height(buttonBounds_))));
+    if (value) {
+        int top = LimitedStart(*value, window.cy, Height(buttonBounds_));
+        SetButtonBounds(AtTop(buttonBounds_, top));
+    }
     return true;
 }
 

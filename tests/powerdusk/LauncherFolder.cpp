@@ -45,7 +45,8 @@ LauncherFolder::LauncherFolder() {
               L"-" + std::to_wstring(++serial);
     RemoveFolder(folder_);
     if (!::CreateDirectoryW(folder_.c_str(), nullptr)) return;
-    ready_ = ::CopyFileW(testsupport::PowerduskExePath().c_str(), ProgramPath().c_str(), FALSE) != 0;
+    std::wstring program = testsupport::PowerduskExePath();
+    ready_ = ::CopyFileW(program.c_str(), ProgramPath().c_str(), FALSE) != 0;
 }
 
 LauncherFolder::~LauncherFolder() {

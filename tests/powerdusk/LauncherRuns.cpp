@@ -106,7 +106,8 @@ bool StartedLauncher::WaitForExit(DWORD& exitCode) const {
 
 LauncherInProcess::LauncherInProcess(const LauncherFolder& folder, const powerdusk::PowerApi& api)
     : actions_(api),
-      form_(application_, powerdusk::ConfigFile::PathBesideProgram(folder.ProgramPath()), actions_) {
+      form_(application_, powerdusk::ConfigFile::PathBesideProgram(folder.ProgramPath()),
+            actions_) {
     application_.SetTitle(powerdusk::kApplicationTitle);
 }
 

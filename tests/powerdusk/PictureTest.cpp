@@ -29,6 +29,19 @@ TEST(Pictures, ImageShowsThePictureFile) {
          [](const LauncherFolder& f) {
              f.WriteFile(L"green.BMP", BitmapFileBytes(20, 10, RGB(0, 255, 0)));
          }},
+        {"bitmap larger than the window", "[Main]\nPicture={folder}\\big.bmp\n", {},
+         [](const FormView& v) {
+             HWND image1 = ::GetDlgItem(v.form, powerdusk::TForm1::Image1Id);
+             EXPECT_EQ(ScreenPixel(image1, 150, 80), RGB(0, 128, 0));
+             // The list and the button stay in front of the picture.
+             RECT button{};
+             ::GetWindowRect(::GetDlgItem(v.form, powerdusk::TForm1::BitBtn1Id), &button);
+             EXPECT_EQ(CountScreenPixels(button, RGB(0, 128, 0)), 0);
+             EXPECT_GT(CountScreenPixels(button, ::GetSysColor(COLOR_WINDOWTEXT)), 0);
+         },
+         [](const LauncherFolder& f) {
+             f.WriteFile(L"big.bmp", BitmapFileBytes(400, 150, RGB(0, 128, 0)));
+         }},
         {"icon", "[Main]\nPicture={folder}\\magenta.ico\n", {},
          [](const FormView& v) { ExpectPicture(v, RGB(255, 0, 255)); },
          [](const LauncherFolder& f) {

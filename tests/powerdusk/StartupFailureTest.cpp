@@ -67,7 +67,8 @@ TEST(StartupFailure, ABadValueStopsTheLaterSettings) {
          {L"\"Picture\"", L"text.bmp\" does not hold a picture"},
          [](const FormView&) {},
          [](const LauncherFolder& f) { f.WriteFile(L"text.bmp", "just some text"); }},
-        {"icon that cannot be loaded", "[Main]\nIcon={folder}\\missing.ico\n[DropDownBox]\nLogOff=\n",
+        {"icon that cannot be loaded",
+         "[Main]\nIcon={folder}\\missing.ico\n[DropDownBox]\nLogOff=\n",
          {L"\"Icon\"", L"[Main]", L"missing.ico\" cannot be loaded"},
          [](const FormView& v) {
              EXPECT_EQ(v.entries[2], L"Log Off");
