@@ -150,7 +150,7 @@ LRESULT FolderWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         return CreateFolderArea() ? 0 : -1;
     case WM_SIZE:
-        Layout();
+        OnSize();
         return 0;
     case BarFrame::kCloseRequest:
         OnBarCloseRequest();
@@ -173,6 +173,13 @@ LRESULT FolderWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     }
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// The window changed size: the band is asked for its sizes and title again and
+// everything is laid out anew.
+void FolderWindow::OnSize() {
+    if (bar_.IsOpen()) bar_.RefreshBandInfo();
+    Layout();
 }
 
 // A click on the frame's close button, or ShowBrowserBar asking to hide.

@@ -80,6 +80,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnSize();
     void OnBarCloseRequest();
     void TearDown();
     bool CreateFolderArea();

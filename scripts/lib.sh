@@ -82,7 +82,8 @@ ensure_display() {
 
 # Keeps one Wine server alive for the whole run (each program then starts fast).
 start_wineserver() {
-  wineserver -p
+  # Exits 2 when a server already runs for this prefix; that one serves as well.
+  wineserver -p 2>/dev/null || true
   wine cmd /c exit >/dev/null 2>&1 || true
 }
 
