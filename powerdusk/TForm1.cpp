@@ -242,11 +242,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         EndProgram();
         return 0;
     case WM_NCDESTROY:
-        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        hwnd_ = nullptr;
-        comboBox1_ = nullptr;
-        bitBtn1_ = nullptr;
-        lastFocus_ = nullptr;
+        ForgetWindow();
         return 0;
     default:
         break;
@@ -330,6 +326,15 @@ void TForm1::RestoreFocus() {
     if (target) ::SetFocus(target);
 }
 
+// Closing the window ends the program.
 void TForm1::EndProgram() { ::PostQuitMessage(0); }
+
+void TForm1::ForgetWindow() {
+    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    hwnd_ = nullptr;
+    comboBox1_ = nullptr;
+    bitBtn1_ = nullptr;
+    lastFocus_ = nullptr;
+}
 
 }  // namespace powerdusk

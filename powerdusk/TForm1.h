@@ -70,6 +70,7 @@ private:
     void RememberFocus(WPARAM activation);
     void RestoreFocus();
     void EndProgram();
+    void ForgetWindow();
 
     // Start-up steps, in the order FormCreate runs them (TForm1Create.cpp).
     bool ApplyBorderStyle(ConfigReader& reader);

@@ -124,7 +124,7 @@ void TForm1::ApplyTitle(ConfigReader& reader) {
 
 void TForm1::ApplyPlace(ConfigReader& reader) {
     int left = reader.Integer(L"Position", L"wLeft", 0);
-    int top = reader.Integer(L"Position", L"wTop", 0);
+    int top = reader.Integer(L"position", L"wTop", 0);
     ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
