@@ -1,6 +1,9 @@
 #include "server/BandObject.h"
 
 #include "bar/ItemList.h"
+#include "bar/RowLayout.h"
+#include "persist/ItemsFile.h"
+#include "persist/SettingsFile.h"
 #include "server/ClassIds.h"
 
 const InterfaceEntry BandObject::kInterfaces[9] = {
@@ -64,12 +67,26 @@ STDMETHODIMP BandObject::GetSite(REFIID riid, void** out) noexcept {
 
 BOOL BandObject::CreateBarAndLoad() noexcept {
     if (!Create(parentWindow_)) return FALSE;
-    // The items file is read here, before the first-start entries.
+    // Items come before the settings: the rows first get heights from the
+    // default settings, and the layout below corrects them.
+    LoadItemsFile(BarHwnd(), settings_);
     if (::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0) AddDefaultItems(BarHwnd(), settings_);
-    // The settings file is read here (settings, item font, window frame and,
-    // with the title area shown, the close button), then the rows are laid out
-    // again with the settings read.
+    // Settings, item font, window frame and, with the title area shown, the close button.
+    LoadSettingsFile(SettingsFileParts());
+    RelayoutRows(BarHwnd(), settings_);
     return ::IsWindow(BarHwnd());
+}
+
+// What the settings file reads into and writes from. The host-frame close
+// button is not handled yet, so the settings file leaves it alone.
+SettingsFileBar BandObject::SettingsFileParts() noexcept {
+    SettingsFileBar parts;
+    parts.window = BarHwnd();
+    parts.settings = &settings_;
+    parts.tooltip = &tooltip_;
+    parts.getFrameStyle = [this] { return GetFrameStyle(); };
+    parts.setFrameStyle = [this](int value) { SetFrameStyle(value); };
+    return parts;
 }
 
 // IOleWindow
@@ -104,7 +121,9 @@ STDMETHODIMP BandObject::CloseDW(DWORD) noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return S_OK;
     ::RevokeDragDrop(bar);
-    // The items file is written here, then the settings file.
+    // Both files are written on every close, the items first.
+    SaveItemsFile(bar);
+    SaveSettingsFile(SettingsFileParts());
     FreeAllEntries(bar);
     ::DestroyWindow(bar);
     return S_OK;

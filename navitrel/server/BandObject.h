@@ -16,6 +16,7 @@
 #include "bar/DragRecord.h"
 #include "bar/TooltipWindow.h"
 #include "persist/BarSettings.h"
+#include "persist/SettingsFile.h"
 #include "support/ComObject.h"
 #include "support/ComPtr.h"
 #include "support/Handles.h"
@@ -109,6 +110,8 @@ protected:
 private:
     // Makes the bar window, fills the list and reads the settings; whether the window exists.
     BOOL CreateBarAndLoad() noexcept;
+    // The parts of this bar that the settings file reads and writes.
+    SettingsFileBar SettingsFileParts() noexcept;
     // The browser behind the site (IServiceProvider, top-level browser,
     // IWebBrowser2); each missing step shows its message box. False without a site.
     bool FindSiteBrowser(ComPtr<IWebBrowser2>& browser) noexcept;
