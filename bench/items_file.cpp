@@ -1,0 +1,257 @@
+// Items file benchmark: saving and then reading the bar's rows.
+//
+// Bar: SaveItemsFile of a bar with 1,000 shortcuts to real files, then
+// LoadItemsFile of that file into an empty bar (each row made again: target
+// parsed, shell names and the shell icon, custom image none).
+//
+// Floor: the same document built with the DOM alone (root, Items, per item
+// Type, Name and Path), saved to a file, loaded again, and the same 1,000
+// ParseDisplayName calls on the desktop folder.
+//
+// The two are measured in alternating rounds of one run; the medians, their
+// ratio (goal: at most 1.5) and the parts of the bar's figure are printed.
+// So is the share of the shell icons (ShellPidl::GetIcon at 128 pixels, made
+// for every row read) measured alone, with the ratio the bar would have
+// without them.
+#include <windows.h>
+#include <ole2.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bar/ItemList.h"
+#include "bar/ShellPidl.h"
+#include "bar/ShortcutItem.h"
+#include "persist/BarFilePaths.h"
+#include "persist/BarSettings.h"
+#include "persist/ItemsFile.h"
+#include "persist/XmlDom.h"
+#include "support/Handles.h"
+
+namespace {
+
+constexpr int kShortcuts = 1000;
+constexpr int kRounds = 7;
+
+double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+    static const double frequency = [] {
+        LARGE_INTEGER f{};
+        ::QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / frequency;
+}
+
+LARGE_INTEGER Now() {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    return now;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A folder of kShortcuts small files under %TEMP%, removed at the end.
+class SampleFiles {
+public:
+    SampleFiles() {
+        wchar_t temp[MAX_PATH] = L"";
+        ::GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"navitrel-bench-items-" + std::to_wstring(::GetCurrentProcessId());
+        ::CreateDirectoryW(folder_.c_str(), nullptr);
+        for (int i = 0; i < kShortcuts; ++i) {
+            const std::wstring path = folder_ + L"\\document " + std::to_wstring(i) + L".txt";
+            UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+            if (file) paths_.push_back(path);
+        }
+    }
+    ~SampleFiles() {
+        for (const std::wstring& path : paths_) ::DeleteFileW(path.c_str());
+        ::RemoveDirectoryW(folder_.c_str());
+    }
+    const std::vector<std::wstring>& Paths() const { return paths_; }
+
+private:
+    std::wstring folder_;
+    std::vector<std::wstring> paths_;
+};
+
+// The prefix's own items file is kept aside while the benchmark writes its own.
+class ItemsFileAside {
+public:
+    explicit ItemsFileAside(const std::wstring& path) : path_(path), aside_(path + L".bench-aside") {
+        had_ = ::MoveFileExW(path_.c_str(), aside_.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    }
+    ~ItemsFileAside() {
+        if (had_) {
+            ::MoveFileExW(aside_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
+        } else {
+            ::DeleteFileW(path_.c_str());
+        }
+    }
+
+private:
+    std::wstring path_;
+    std::wstring aside_;
+    bool had_ = false;
+};
+
+HWND MakeList() {
+    return ::CreateWindowExW(0, L"LISTBOX", L"", WS_POPUP | LBS_HASSTRINGS | LBS_OWNERDRAWVARIABLE, 0, 0, 200, 600,
+                             nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+}
+
+struct BarFigures {
+    double save = 0;
+    double load = 0;
+};
+
+BarFigures BarRound(HWND full, HWND empty, const BarSettings& settings) {
+    BarFigures figures;
+    LARGE_INTEGER start = Now();
+    SaveItemsFile(full);
+    LARGE_INTEGER saved = Now();
+    LoadItemsFile(empty, settings);
+    LARGE_INTEGER loaded = Now();
+    figures.save = Milliseconds(start, saved);
+    figures.load = Milliseconds(saved, loaded);
+    FreeAllEntries(empty);
+    return figures;
+}
+
+HRESULT AppendText(IXMLDOMDocument* document, IXMLDOMNode* parent, const wchar_t* name, const wchar_t* text) {
+    ComPtr<IXMLDOMElement> element;
+    UniqueBstr bstrName(name);
+    UniqueBstr bstrText(text);
+    HRESULT hr = document->createElement(bstrName.Get(), element.Put());
+    if (FAILED(hr)) return hr;
+    element->put_text(bstrText.Get());
+    ComPtr<IXMLDOMNode> appended;
+    return parent->appendChild(element.Get(), appended.Put());
+}
+
+HRESULT AppendNode(IXMLDOMDocument* document, IXMLDOMNode* parent, const wchar_t* name, ComPtr<IXMLDOMNode>& out) {
+    UniqueVariant type;
+    type.Get()->vt = VT_I4;
+    type.Get()->lVal = NODE_ELEMENT;
+    UniqueBstr bstrName(name);
+    UniqueBstr noNamespace(L"");
+    ComPtr<IXMLDOMNode> node;
+    HRESULT hr = document->createNode(*type.Get(), bstrName.Get(), noNamespace.Get(), node.Put());
+    if (FAILED(hr)) return hr;
+    return parent->appendChild(node.Get(), out.Put());
+}
+
+// Build, save, load and the parsing of every path, with the DOM and the shell alone.
+double FloorRound(const std::vector<std::wstring>& paths, const std::wstring& file) {
+    LARGE_INTEGER start = Now();
+    {
+        ComPtr<IXMLDOMDocument> document;
+        document.CoCreate(kDomDocumentClsid, CLSCTX_ALL);
+        document->put_preserveWhiteSpace(VARIANT_TRUE);
+        ComPtr<IXMLDOMNode> root;
+        ComPtr<IXMLDOMNode> items;
+        AppendNode(document.Get(), document.Get(), L"Navitrel", root);
+        AppendNode(document.Get(), root.Get(), L"Items", items);
+        for (size_t i = 0; i < paths.size(); ++i) {
+            ComPtr<IXMLDOMNode> item;
+            AppendNode(document.Get(), items.Get(), L"Item", item);
+            AppendText(document.Get(), item.Get(), L"Type", L"ShortCut");
+            AppendText(document.Get(), item.Get(), L"Name", paths[i].c_str() + paths[i].rfind(L'\\') + 1);
+            AppendText(document.Get(), item.Get(), L"Path", paths[i].c_str());
+        }
+        UniqueVariant target;
+        target.Get()->vt = VT_BSTR;
+        target.Get()->bstrVal = ::SysAllocString(file.c_str());
+        document->save(*target.Get());
+    }
+    {
+        ComPtr<IXMLDOMDocument> document;
+        document.CoCreate(kDomDocumentClsid, CLSCTX_ALL);
+        document->put_async(VARIANT_FALSE);
+        document->put_preserveWhiteSpace(VARIANT_TRUE);
+        UniqueVariant source;
+        source.Get()->vt = VT_BSTR;
+        source.Get()->bstrVal = ::SysAllocString(file.c_str());
+        VARIANT_BOOL loaded = VARIANT_FALSE;
+        document->load(*source.Get(), &loaded);
+    }
+    ComPtr<IShellFolder> desktop;
+    ::SHGetDesktopFolder(desktop.Put());
+    for (const std::wstring& path : paths) {
+        std::wstring writable = path;
+        LPITEMIDLIST list = nullptr;
+        desktop->ParseDisplayName(nullptr, nullptr, &writable[0], nullptr, &list, nullptr);
+        FreeShellMemory(list);
+    }
+    return Milliseconds(start, Now());
+}
+
+// The shell icon of every target at the size a read row gets it.
+double IconsRound(const std::vector<ShellPidl>& targets) {
+    LARGE_INTEGER start = Now();
+    for (const ShellPidl& target : targets) target.GetIcon(kShortcutIconSize);
+    return Milliseconds(start, Now());
+}
+
+}  // namespace
+
+int wmain() {
+    if (FAILED(::OleInitialize(nullptr))) return 2;
+    int result = 0;
+    {
+        const std::wstring appData = AppDataFolderPath(nullptr);
+        if (appData.empty()) {
+            std::fprintf(stderr, "no application-data folder\n");
+            return 1;
+        }
+        EnsureNavitrelFolder(appData);
+        ItemsFileAside aside(ItemsFilePath(appData));
+        SampleFiles samples;
+        BarSettings settings;
+        UniqueHWnd full(MakeList());
+        UniqueHWnd empty(MakeList());
+        std::vector<ShellPidl> targets;
+        for (const std::wstring& path : samples.Paths()) {
+            ShellPidl target;
+            if (!target.ParsePath(path.c_str())) continue;
+            AppendItem(full.Get(), settings, NewShortcutItem(target.Get()));
+            targets.push_back(std::move(target));
+        }
+        const int rows = int(::SendMessageW(full.Get(), LB_GETCOUNT, 0, 0));
+        const std::wstring floorFile = NavitrelFolderPath(appData) + L"bench-floor.xml";
+
+        // One warm-up round of each, then alternating rounds.
+        BarRound(full.Get(), empty.Get(), settings);
+        FloorRound(samples.Paths(), floorFile);
+        std::vector<double> bar, save, load, floor, icons;
+        for (int round = 0; round < kRounds; ++round) {
+            const BarFigures figures = BarRound(full.Get(), empty.Get(), settings);
+            bar.push_back(figures.save + figures.load);
+            save.push_back(figures.save);
+            load.push_back(figures.load);
+            floor.push_back(FloorRound(samples.Paths(), floorFile));
+            icons.push_back(IconsRound(targets));
+        }
+        ::DeleteFileW(floorFile.c_str());
+        FreeAllEntries(full.Get());
+
+        std::printf("items_file: %d shortcuts to real files, %d rounds\n", rows, kRounds);
+        std::printf("floor    median %9.1f ms  (DOM build + save + load, %d ParseDisplayName)\n", Median(floor),
+                    rows);
+        std::printf("bar      median %9.1f ms  (save %.1f ms + load %.1f ms)\n", Median(bar), Median(save),
+                    Median(load));
+        std::printf("ratio    bar / floor = %.3f (goal <= 1.5)\n", Median(bar) / Median(floor));
+        std::printf("icons    median %9.1f ms  (%d shell icons at %d pixels, part of the bar's load)\n",
+                    Median(icons), rows, kShortcutIconSize);
+        std::printf("ratio    (bar - icons) / floor = %.3f\n", (Median(bar) - Median(icons)) / Median(floor));
+        if (rows != kShortcuts) result = 1;
+    }
+    ::OleUninitialize();
+    return result;
+}
