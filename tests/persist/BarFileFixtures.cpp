@@ -5,24 +5,6 @@
 #include "XmlTestFiles.h"
 #include "support/TestPaths.h"
 
-namespace {
-
-std::string Narrow(const std::wstring& text) {
-    std::string result;
-    for (wchar_t c : text) result += static_cast<char>(c);  // the data folder's path is ASCII
-    return result;
-}
-
-}  // namespace
-
-std::string GoldenBytes(const wchar_t* name) {
-    std::string bytes = testsupport::ReadFileBytes(testsupport::TestDataFolder() + L"\\" + name);
-    const std::string data = Narrow(testsupport::TestDataFolder());
-    for (size_t at = bytes.find("%DATA%"); at != std::string::npos; at = bytes.find("%DATA%", at + data.size()))
-        bytes.replace(at, 6, data);
-    return bytes;
-}
-
 std::wstring GoldenTree(const wchar_t* name) {
     XmlTestFolder folder;
     const std::wstring path = folder.Path(name);

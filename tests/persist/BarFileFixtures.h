@@ -1,14 +1,15 @@
-// What the items and settings file tests share: the checked-in golden files
-// (with "%DATA%" standing for the test data folder), and installing a file
-// where the bar looks for it.
+// What the items and settings file tests share: the element trees of the
+// checked-in golden files and of saved files, and installing a file where the
+// bar looks for it.
 #pragma once
 
 #include <string>
 
 #include "support/AppDataFolder.h"
+#include "support/BarFileMutations.h"
 
-// The bytes of tests/data/<name> with every "%DATA%" replaced.
-std::string GoldenBytes(const wchar_t* name);
+using testsupport::GoldenBytes;
+
 // The element tree of tests/data/<name> (shell parsing names in "Path"
 // compared without letter case).
 std::wstring GoldenTree(const wchar_t* name);
