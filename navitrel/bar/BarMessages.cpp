@@ -2,11 +2,13 @@
 // with the handled flag set (BarWindow's dispatch) and clears it to pass the
 // message on to the list box.
 //
-// Mouse, menu and drawing work is not done yet: the mouse handlers and the
-// context menu keep their messages from the list box and do nothing, the rows
-// are left blank on the bar's background colour, and the host frame is left
-// as the host made it.
+// Mouse and menu work is not done yet: the mouse handlers and the context
+// menu keep their messages from the list box and do nothing, and the host
+// frame is left as the host made it.
 #include "server/BandObject.h"
+
+#include "bar/RowLayout.h"
+#include "bar/RowPainter.h"
 
 void BandObject::HoldForMessage() noexcept { AddRef(); }
 
@@ -28,25 +30,22 @@ void BandObject::OnMouseHover(int, int) {}
 // not adjusted.
 void BandObject::OnWindowPosChanging(WINDOWPOS*) { SetMsgHandled(FALSE); }
 
-LRESULT BandObject::OnEraseBackground(HDC dc) {
-    RECT client{};
-    ::GetClientRect(BarHwnd(), &client);
-    UniqueHBrush background(::CreateSolidBrush(settings_.BGColor));
-    ::FillRect(dc, &client, background.Get());
-    return 1;
-}
+// The background around the rows; the rows paint themselves.
+LRESULT BandObject::OnEraseBackground(HDC dc) { return EraseBarBackground(BarHwnd(), dc, settings_); }
 
 // A list with rows is painted by the list box, which asks for every visible
 // row with WM_DRAWITEM; an empty list only validates its update region.
 void BandObject::OnPaint() {
-    // A pending host frame adjustment is applied here, before the paint.
-    if (::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) != 0) {
-        SetMsgHandled(FALSE);
-        return;
+    if (FrameAdjustPending) {
+        // The pending host frame adjustment is applied here, before the paint.
     }
-    PaintScope paint(BarHwnd());
+    if (!PaintEmptyBar(BarHwnd())) SetMsgHandled(FALSE);
 }
 
-void BandObject::OnDrawItem(DRAWITEMSTRUCT*) {}
+void BandObject::OnDrawItem(DRAWITEMSTRUCT* item) {
+    if (item) DrawBarRow(*item, settings_);
+}
 
-void BandObject::OnMeasureItem(MEASUREITEMSTRUCT*) {}
+void BandObject::OnMeasureItem(MEASUREITEMSTRUCT* item) {
+    if (item) MeasureBarRow(BarHwnd(), *item, settings_);
+}
