@@ -4,13 +4,32 @@
 // 256 x 256 PNG files - per row one AlphaBlend of the picture onto the row's
 // background at its own size, one HALFTONE StretchBlt of that into the image box
 // and one BitBlt of the row - with every DC and bitmap made beforehand.
+//
+// Paint: the bar's own full repaint of the same 50 rows - one WM_DRAWITEM
+// request per row, as the list box sends them, answered by the bar's row
+// painter into the same target (every DC, bitmap and brush made and deleted
+// per row, the names drawn too). The two are measured in alternating rounds of
+// one run and the ratio of their medians is printed (goal: at most 1.2).
+//
+// Measured under Wine 8 here: about 2.1. Nearly all of the difference is the two
+// surfaces a row makes for itself (the row bitmap and the picture-sized blend
+// bitmap, each selected into a new memory DC): keeping either one across rows
+// brings the ratio to about 1.7, keeping both to about 1.2. Text, brushes and
+// the source DC of the picture cost next to nothing.
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <utility>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bar/BarItem.h"
+#include "bar/ItemList.h"
+#include "bar/RowPainter.h"
+#include "persist/BarSettings.h"
 #include "persist/ItemImage.h"
 #include "support/GdiplusHandles.h"
 #include "support/Handles.h"
@@ -136,18 +155,85 @@ double PaintFloorOnce(FloorSurfaces& s) {
     return Milliseconds(start, end);
 }
 
+// The bar's rows: an owner-drawn list box made as the bar's own, holding 50
+// shortcuts with the picture, and the target that stands for the bar window.
+struct PaintSurfaces {
+    BarSettings settings;
+    UniqueHWnd parent;
+    UniqueHWnd list;
+    UniqueHBitmap targetBitmap;
+    UniqueMemoryDc target;
+    ~PaintSurfaces() {
+        if (list) FreeAllEntries(list.Get());
+    }
+};
+
+bool MakePaintSurfaces(HDC screen, const std::wstring& pngPath, PaintSurfaces& s) {
+    s.settings.BGColor = kBackground;
+    s.parent.Reset(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, kRowWidth, 600, HWND_MESSAGE, nullptr,
+                                     ::GetModuleHandleW(nullptr), nullptr));
+    s.list.Reset(::CreateWindowExW(0, L"LISTBOX", L"",
+                                   WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS |
+                                       LBS_OWNERDRAWVARIABLE | LBS_NOTIFY,
+                                   0, 0, kRowWidth, 600, s.parent.Get(), nullptr, ::GetModuleHandleW(nullptr),
+                                   nullptr));
+    if (!s.list) return false;
+    for (int i = 0; i < kRows; ++i) {
+        std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
+        if (!item) return false;
+        item->name = L"Picture " + std::to_wstring(i + 1);
+        item->imageBitmap = LoadItemImage(pngPath.c_str());
+        item->imagePath = pngPath;
+        if (!item->imageBitmap || AppendItem(s.list.Get(), s.settings, std::move(item)) < 0) return false;
+    }
+    s.target.Reset(::CreateCompatibleDC(screen));
+    s.targetBitmap.Reset(::CreateCompatibleBitmap(screen, kRowWidth, kRows * kRowHeight));
+    if (!s.target || !s.targetBitmap) return false;
+    ::SelectObject(s.target.Get(), s.targetBitmap.Get());
+    return true;
+}
+
+// One full repaint of all rows through the bar's row painter. Milliseconds.
+double PaintRowsOnce(PaintSurfaces& s) {
+    LARGE_INTEGER start{};
+    LARGE_INTEGER end{};
+    ::QueryPerformanceCounter(&start);
+    for (int i = 0; i < kRows; ++i) {
+        DRAWITEMSTRUCT draw{};
+        draw.CtlType = ODT_LISTBOX;
+        draw.itemID = UINT(i);
+        draw.itemAction = ODA_DRAWENTIRE;
+        draw.hwndItem = s.list.Get();
+        draw.hDC = s.target.Get();
+        draw.rcItem = RECT{0, i * kRowHeight, kRowWidth, (i + 1) * kRowHeight};
+        draw.itemData = ULONG_PTR(::SendMessageW(s.list.Get(), LB_GETITEMDATA, WPARAM(i), 0));
+        DrawBarRow(draw, s.settings);
+    }
+    ::QueryPerformanceCounter(&end);
+    return Milliseconds(start, end);
+}
+
 struct Figures {
     double median;
     double best;
 };
 
-template <class Paint>
-Figures Measure(Paint paint) {
-    paint();  // warm-up
-    std::vector<double> times;
-    for (int round = 0; round < kRounds; ++round) times.push_back(paint());
-    std::sort(times.begin(), times.end());
-    return Figures{times[times.size() / 2], times.front()};
+// Rounds of a and b alternate, so that both meet the same state of the machine.
+template <class A, class B>
+std::pair<Figures, Figures> MeasureAlternating(A a, B b) {
+    a();  // warm-up
+    b();
+    std::vector<double> timesA;
+    std::vector<double> timesB;
+    for (int round = 0; round < kRounds; ++round) {
+        timesA.push_back(a());
+        timesB.push_back(b());
+    }
+    auto figures = [](std::vector<double>& times) {
+        std::sort(times.begin(), times.end());
+        return Figures{times[times.size() / 2], times.front()};
+    };
+    return {figures(timesA), figures(timesB)};
 }
 
 void PrintFigures(const char* what, const Figures& f) {
@@ -177,11 +263,16 @@ int wmain() {
     {
         WindowDc screen(nullptr);
         FloorSurfaces floor;
-        if (MakeFloorSurfaces(screen.Get(), pngPath, floor)) {
+        PaintSurfaces paint;
+        if (MakeFloorSurfaces(screen.Get(), pngPath, floor) && MakePaintSurfaces(screen.Get(), pngPath, paint)) {
             std::printf("paint_rows: %d rows of %dx%d, %dx%d PNG pictures into a %dx%d image box, %d rounds\n",
                         kRows, kRowWidth, kRowHeight, kPictureEdge, kPictureEdge, kItemSize, kItemSize,
                         kRounds);
-            PrintFigures("floor", Measure([&] { return PaintFloorOnce(floor); }));
+            const auto figures = MeasureAlternating([&] { return PaintFloorOnce(floor); },
+                                                    [&] { return PaintRowsOnce(paint); });
+            PrintFigures("floor", figures.first);
+            PrintFigures("paint", figures.second);
+            std::printf("ratio    paint / floor = %.3f (goal <= 1.2)\n", figures.second.median / figures.first.median);
         } else {
             std::fprintf(stderr, "could not make the drawing surfaces\n");
             status = 1;
