@@ -14,7 +14,7 @@
 // Measured under Wine 8 here: about 2.1. Nearly all of the difference is the two
 // surfaces a row makes for itself (the row bitmap and the picture-sized blend
 // bitmap, each selected into a new memory DC): keeping either one across rows
-// brings the ratio to about 1.7, keeping both to about 1.2. Text, brushes and
+// brings the ratio to about 1.7 (both, by the same measure, near 1.2). Text, brushes and
 // the source DC of the picture cost next to nothing.
 #include <windows.h>
 
