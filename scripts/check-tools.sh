@@ -11,10 +11,13 @@
 # adds what the compiler drivers and windres start in turn (assembler, linker,
 # preprocessor), and SCRIPT_PROGRAMS from scripts/lib.sh.
 #
-#   scripts/check-tools.sh [arch...]    (default: $NAVITREL_ARCHS, else x64 x86)
+#   scripts/check-tools.sh [--list] [arch...]   (default: $NAVITREL_ARCHS, else x64 x86)
+#       --list also prints each program with its file and package.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+list=0
+if [ "${1:-}" = --list ]; then list=1; shift; fi
 archs=("$@")
 [ ${#archs[@]} -gt 0 ] || read -ra archs <<<"${NAVITREL_ARCHS:-x64 x86}"
 
@@ -276,6 +279,7 @@ for prog in "${checked[@]}"; do
     p=${p// /}; p=${p%%:*}
     if [ -n "${allowed[$p]:-}" ] || [ -n "${base[$p]:-}" ]; then ok=1; fi
   done
+  [ "$list" = 1 ] && printf '%-50s %-60s %s\n' "$prog" "${forms[0]}" "${pkgs// /}"
   if [ "$ok" = 0 ]; then
     fail "$prog (${forms[0]}, run by ${origin[$prog]}) comes from the package ${pkgs// /}, which is neither in PACKAGES (scripts/lib.sh) nor needed by one of them"
   fi

@@ -18,7 +18,7 @@ PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
 # from PACKAGES or the base system: add a program here when a script starts
 # using it. Left out: apt-get and sudo, which install PACKAGES in the first place.
 SCRIPT_PROGRAMS=(bash env dirname basename realpath readlink id nproc mktemp mkfifo mkdir
-                 cp rm touch cat tee tr sed grep sort find dpkg dpkg-query
+                 cp rm touch cat tee sed grep sort find dpkg dpkg-query
                  cmake ctest ninja wine wineserver wineboot winepath Xvfb xdpyinfo)
 
 log() { echo "[$(basename "$0")] $*" >&2; }
