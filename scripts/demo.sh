@@ -29,6 +29,8 @@ while [ $# -gt 0 ]; do
 done
 
 bash "$ROOT/scripts/build.sh"
+# Every program the build and these scripts run must come from PACKAGES.
+bash "$ROOT/scripts/check-tools.sh"
 prepare_prefix
 trap stop_session EXIT
 # A screenshot needs no visible window: use a private display.

@@ -16,6 +16,14 @@ PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
           wine wine64 libwine-dev xvfb xauth x11-utils fonts-liberation fonts-wine
           cmake ninja-build googletest imagemagick ccache)
 
+# Programs the scripts (and cmake/wine-run.sh) run themselves; what the build
+# files run is read from them. scripts/check-tools.sh checks that each comes
+# from PACKAGES or the base system: add a program here when a script starts
+# using it. Left out: apt-get and sudo, which install PACKAGES in the first place.
+SCRIPT_PROGRAMS=(bash env dirname basename realpath readlink id nproc mktemp mkfifo mkdir
+                 cp rm touch cat tee sed grep sort find dpkg dpkg-query
+                 cmake ctest ninja wine wineserver wineboot winepath Xvfb xdpyinfo)
+
 log() { echo "[$(basename "$0")] $*" >&2; }
 
 # Installs whatever of PACKAGES is missing (as root directly, else with sudo).

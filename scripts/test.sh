@@ -6,6 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 bash "$ROOT/scripts/check-layers.sh"
 bash "$ROOT/scripts/build.sh"
+# Every program the build and these scripts run must come from PACKAGES.
+bash "$ROOT/scripts/check-tools.sh"
 prepare_prefix
 trap stop_session EXIT
 ensure_display
