@@ -56,6 +56,11 @@ bool ReadLayoutValue(ConfigReader& reader, const wchar_t* section, const wchar_t
     return true;
 }
 
+// Font sizes from the file are kept within this many points either way: a list
+// 22 pixels high shows nothing of larger letters, and letters tens of thousands
+// of pixels high keep the program drawing for many seconds.
+const int kFontPointsLimit = 500;
+
 // A control's left or top, kept from starting beyond the window's outer extent.
 int LimitedStart(int value, int windowExtent, int controlExtent) {
     int limit = windowExtent - controlExtent;
@@ -185,6 +190,8 @@ void TForm1::ApplyFontSize(ConfigReader& reader, const wchar_t* key, ControlFont
                            HWND control) {
     if (reader.Text(L"Size", key, L"8").empty()) return;
     int points = reader.Integer(L"Size", key, kDefaultFontPoints);
+    if (points > kFontPointsLimit) points = kFontPointsLimit;
+    if (points < -kFontPointsLimit) points = -kFontPointsLimit;
     ChangeFont(control, font, font.SetSize(points));
 }
 

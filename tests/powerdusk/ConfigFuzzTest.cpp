@@ -139,6 +139,14 @@ TEST(ConfigFuzz, HostileFilesOpenOrRefuseWithAMessage) {
     const Case cases[] = {
         {"a folder in place of the file", FolderInPlace},
         {"binary", FileWith(std::string("\x00\xff\x13[Main\x00]\r\n\x80\x81=\xfe", 16))},
+        // Found by the fuzz: letters 43,690 pixels high kept the program drawing
+        // for longer than the close may take.
+        {"huge font sizes", FileWith("[Size]\r\ndfont=-32768\r\nbfont=100000\r\n")},
+        {"extreme sizes and places",
+         FileWith("[Size]\r\nwHeight=-2147483648\r\nwWidth=2147483647\r\n"
+                  "dWidth=-2147483648\r\nbHeight=2147483647\r\n[Position]\r\n"
+                  "wLeft=2147483647\r\nwTop=-2147483648\r\ndleft=2147483647\r\n"
+                  "dtop=-2147483648\r\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
