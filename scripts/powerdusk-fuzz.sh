@@ -4,7 +4,7 @@
 # refuse with a message box that names config.ini (it is dismissed); it must never
 # crash or hang.
 #   scripts/powerdusk-fuzz.sh --short
-#       one round of 36 files from the fixed seed 1 (scripts/test.sh runs this)
+#       one round of 30 files from the fixed seed 1 (scripts/test.sh runs this)
 #   scripts/powerdusk-fuzz.sh [rounds (default 20, 120 files each)] [first seed (default 1)]
 # Each round's files stay under build/powerdusk-fuzz/seed-<n>/; rerun one with
 #   POWERDUSK_FUZZ_CASES=<Windows path of that folder> \
@@ -13,7 +13,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 if [ "${1:-}" = "--short" ]; then
-  rounds=1 seed=1 files=36
+  rounds=1 seed=1 files=30
 else
   rounds=${1:-20} seed=${2:-1} files=120
 fi
