@@ -127,6 +127,7 @@ bool RegisterFuzzFiles() {
     return true;
 }
 
+// Registered before main runs the tests.
 const bool kFuzzFilesRegistered = RegisterFuzzFiles();
 
 }  // namespace
@@ -152,5 +153,4 @@ TEST(ConfigFuzz, HostileFilesOpenOrRefuseWithAMessage) {
         SCOPED_TRACE(c.name);
         StartOnConfig(c.place);
     }
-    (void)kFuzzFilesRegistered;
 }
