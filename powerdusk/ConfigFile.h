@@ -20,6 +20,12 @@ public:
 
     const std::wstring& Path() const noexcept { return path_; }
 
+    // A file named by a setting. A relative name is looked up beside config.ini
+    // first: when a file of that name is there, its full path is returned. Any
+    // other name is returned as written, so the system looks a relative one up
+    // from the current directory.
+    std::wstring LocateFile(const std::wstring& name) const;
+
     // The key's text, or fallback when the key is absent. A key present with an
     // empty value reads as an empty text.
     std::wstring ReadString(const wchar_t* section, const wchar_t* key,

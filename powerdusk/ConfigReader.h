@@ -31,6 +31,9 @@ public:
     std::wstring TextOrFallback(const wchar_t* section, const wchar_t* key,
                                 const std::wstring& fallback) const;
 
+    // A file named by a setting, looked up beside config.ini first (see ConfigFile).
+    std::wstring LocateFile(const std::wstring& name) const { return file_.LocateFile(name); }
+
     // A "#RRGGBB" colour; fallbackText when the key is absent or empty. False when
     // the text is not a colour.
     bool Color(const wchar_t* section, const wchar_t* key, const std::wstring& fallbackText,

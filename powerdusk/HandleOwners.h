@@ -67,12 +67,17 @@ struct Global {
     using Handle = HGLOBAL;
     static void Close(Handle h) { ::GlobalFree(h); }
 };
+struct Local {
+    using Handle = HLOCAL;
+    static void Close(Handle h) { ::LocalFree(h); }
+};
 }  // namespace owner_traits
 
 using UniqueKernelHandle = UniqueHandle<owner_traits::Kernel>;
 using UniqueFont = UniqueHandle<owner_traits::Font>;
 using UniqueIcon = UniqueHandle<owner_traits::Icon>;
 using UniqueGlobal = UniqueHandle<owner_traits::Global>;
+using UniqueLocal = UniqueHandle<owner_traits::Local>;
 
 // A window's device context from GetDC (the screen's for no window), released with ReleaseDC.
 class WindowDc {

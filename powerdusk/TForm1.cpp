@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "ConfigFile.h"
 #include "PowerActions.h"
+#include "UserMessages.h"
 
 namespace powerdusk {
 namespace {
@@ -114,12 +115,20 @@ void TForm1::FormKeyPress(wchar_t key) {
 }
 
 // Stores the chosen entry as the last option, carries out its action and ends.
+// What fails on the way is told to the user while the window is still open.
 void TForm1::BitBtn1Click() {
     int index = static_cast<int>(::SendMessageW(comboBox1_, CB_GETCURSEL, 0, 0));
     if (index < 0) index = -1;
-    ConfigFile(configPath_).WriteString(L"save", L"LastOption", std::to_wstring(index));
-    actions_.CarryOut(index);
+    if (!ConfigFile(configPath_).WriteString(L"save", L"LastOption", std::to_wstring(index)))
+        ShowFailure(SaveFailureText(configPath_, ::GetLastError()));
+    if (!actions_.CarryOut(index) && PowerActions::IsAction(index))
+        ShowFailure(RefusedRequestText(index, actions_.LastError()));
     Close();
+}
+
+// The box carries the application's title, as every message of the program does.
+void TForm1::ShowFailure(const std::wstring& text) {
+    ::MessageBoxW(hwnd_, text.c_str(), application_.Title().c_str(), MB_OK | MB_ICONERROR);
 }
 
 void TForm1::Close() {

@@ -69,6 +69,7 @@ private:
     void DrawButton(const DRAWITEMSTRUCT& item);
     void RememberFocus(WPARAM activation);
     void RestoreFocus();
+    void ShowFailure(const std::wstring& text);
     void EndProgram();
     void ForgetWindow();
 

@@ -40,6 +40,27 @@ RECT AtTop(RECT r, int top) {
     return r;
 }
 
+// Sizes and places from the file are kept within this many pixels either way:
+// nothing larger fits any screen, and the layout's sums stay within an int.
+const int kLayoutLimit = 1 << 20;
+
+int WithinLayout(int value) {
+    return value < -kLayoutLimit ? -kLayoutLimit : value > kLayoutLimit ? kLayoutLimit : value;
+}
+
+// A layout value of the file, when the key gives one (see kLayoutLimit).
+bool ReadLayoutValue(ConfigReader& reader, const wchar_t* section, const wchar_t* key,
+                     std::optional<int>& value) {
+    if (!reader.TextThenInteger(section, key, value)) return false;
+    if (value) value = WithinLayout(*value);
+    return true;
+}
+
+// Font sizes from the file are kept within this many points either way: a list
+// 22 pixels high shows nothing of larger letters, and letters tens of thousands
+// of pixels high keep the program drawing for many seconds.
+const int kFontPointsLimit = 500;
+
 // A control's left or top, kept from starting beyond the window's outer extent.
 int LimitedStart(int value, int windowExtent, int controlExtent) {
     int limit = windowExtent - controlExtent;
@@ -87,7 +108,7 @@ bool TForm1::ApplyPicture(ConfigReader& reader) {
         image1_.ClearPicture();
         return true;
     }
-    Picture::LoadResult result = image1_.LoadPicture(path);
+    Picture::LoadResult result = image1_.LoadPicture(reader.LocateFile(path));
     if (result == Picture::LoadResult::Loaded) return true;
     reader.PictureFailed(L"Main", L"Picture", path, result);
     return false;
@@ -95,23 +116,23 @@ bool TForm1::ApplyPicture(ConfigReader& reader) {
 
 bool TForm1::ApplySizes(ConfigReader& reader) {
     std::optional<int> value;
-    if (!reader.TextThenInteger(L"Size", L"wHeight", value)) return false;
+    if (!ReadLayoutValue(reader, L"Size", L"wHeight", value)) return false;
     if (value) {
         SetOuterHeight(*value);
         SetImage1Size(std::nullopt, *value - kImage1HeightMargin);
     }
-    if (!reader.TextThenInteger(L"Size", L"wWidth", value)) return false;
+    if (!ReadLayoutValue(reader, L"Size", L"wWidth", value)) return false;
     if (value) {
         SetOuterWidth(*value);
         SetImage1Size(*value - kImage1WidthMargin, std::nullopt);
     }
-    if (!reader.TextThenInteger(L"Size", L"dWidth", value)) return false;
+    if (!ReadLayoutValue(reader, L"Size", L"dWidth", value)) return false;
     if (value) SetListBounds(WithWidth(listBounds_, *value));
-    if (!reader.TextThenInteger(L"Size", L"dHeight", value)) return false;
+    if (!ReadLayoutValue(reader, L"Size", L"dHeight", value)) return false;
     if (value) SetListBounds(WithHeight(listBounds_, *value));
-    if (!reader.TextThenInteger(L"Size", L"bWidth", value)) return false;
+    if (!ReadLayoutValue(reader, L"Size", L"bWidth", value)) return false;
     if (value) SetButtonBounds(WithWidth(buttonBounds_, *value));
-    if (!reader.TextThenInteger(L"Size", L"bHeight", value)) return false;
+    if (!ReadLayoutValue(reader, L"Size", L"bHeight", value)) return false;
     if (value) SetButtonBounds(WithHeight(buttonBounds_, *value));
     return true;
 }
@@ -123,30 +144,30 @@ void TForm1::ApplyTitle(ConfigReader& reader) {
 }
 
 void TForm1::ApplyPlace(ConfigReader& reader) {
-    int left = reader.Integer(L"Position", L"wLeft", 0);
-    int top = reader.Integer(L"position", L"wTop", 0);
+    int left = WithinLayout(reader.Integer(L"Position", L"wLeft", 0));
+    int top = WithinLayout(reader.Integer(L"position", L"wTop", 0));
     ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool TForm1::ApplyControlPositions(ConfigReader& reader) {
     SIZE window = OuterSize();
     std::optional<int> value;
-    if (!reader.TextThenInteger(L"position", L"dleft", value)) return false;
+    if (!ReadLayoutValue(reader, L"position", L"dleft", value)) return false;
     if (value) {
         int left = LimitedStart(*value, window.cx, Width(listBounds_));
         SetListBounds(AtLeft(listBounds_, left));
     }
-    if (!reader.TextThenInteger(L"position", L"dtop", value)) return false;
+    if (!ReadLayoutValue(reader, L"position", L"dtop", value)) return false;
     if (value) {
         int top = LimitedStart(*value, window.cy, Height(listBounds_));
         SetListBounds(AtTop(listBounds_, top));
     }
-    if (!reader.TextThenInteger(L"position", L"bleft", value)) return false;
+    if (!ReadLayoutValue(reader, L"position", L"bleft", value)) return false;
     if (value) {
         int left = LimitedStart(*value, window.cx, Width(buttonBounds_));
         SetButtonBounds(AtLeft(buttonBounds_, left));
     }
-    if (!reader.TextThenInteger(L"position", L"btop", value)) return false;
+    if (!ReadLayoutValue(reader, L"position", L"btop", value)) return false;
     if (value) {
         int top = LimitedStart(*value, window.cy, Height(buttonBounds_));
         SetButtonBounds(AtTop(buttonBounds_, top));
@@ -169,6 +190,8 @@ void TForm1::ApplyFontSize(ConfigReader& reader, const wchar_t* key, ControlFont
                            HWND control) {
     if (reader.Text(L"Size", key, L"8").empty()) return;
     int points = reader.Integer(L"Size", key, kDefaultFontPoints);
+    if (points > kFontPointsLimit) points = kFontPointsLimit;
+    if (points < -kFontPointsLimit) points = -kFontPointsLimit;
     ChangeFont(control, font, font.SetSize(points));
 }
 
@@ -204,9 +227,10 @@ void TForm1::ApplyButtonText(ConfigReader& reader) {
 bool TForm1::ApplyIcon(ConfigReader& reader) {
     std::wstring path = reader.Text(L"Main", L"Icon", L"");
     if (path.empty()) return true;
-    auto load = [&path](int metricX, int metricY) {
+    std::wstring file = reader.LocateFile(path);
+    auto load = [&file](int metricX, int metricY) {
         return UniqueIcon(static_cast<HICON>(
-            ::LoadImageW(nullptr, path.c_str(), IMAGE_ICON, ::GetSystemMetrics(metricX),
+            ::LoadImageW(nullptr, file.c_str(), IMAGE_ICON, ::GetSystemMetrics(metricX),
                          ::GetSystemMetrics(metricY), LR_LOADFROMFILE)));
     };
     UniqueIcon big = load(SM_CXICON, SM_CYICON);

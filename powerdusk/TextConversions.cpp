@@ -50,14 +50,14 @@ std::wstring ColorToHtml(COLORREF color) {
 }
 
 bool HtmlToColor(const std::wstring& text, COLORREF& color) {
-    std::wstring rest = text.empty() ? std::wstring() : text.substr(1);
-    std::wstring hex = Part(rest, 4) + Part(rest, 2) + Part(rest, 0);
-    if (hex.empty()) return false;
+    if (text.size() != 7 || text[0] != L'#') return false;
     COLORREF value = 0;
-    for (wchar_t c : hex) {
-        int digit = HexDigit(c);
-        if (digit < 0) return false;
-        value = value * 16 + static_cast<COLORREF>(digit);
+    // Blue, green, red from the high byte down: the pairs from the last one.
+    for (std::wstring::size_type first : {5u, 3u, 1u}) {
+        int high = HexDigit(text[first]);
+        int low = HexDigit(text[first + 1]);
+        if (high < 0 || low < 0) return false;
+        value = value * 256 + static_cast<COLORREF>(high * 16 + low);
     }
     color = value;
     return true;

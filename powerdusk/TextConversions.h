@@ -14,9 +14,8 @@ bool ParseStrictInteger(const std::wstring& text, int& value);
 // "#RRGGBB" for an RGB colour value (red in the low byte).
 std::wstring ColorToHtml(COLORREF color);
 
-// The colour of a "#RRGGBB" text. The first character is dropped; the next six
-// are read as three hexadecimal pairs red, green, blue (a shorter text gives
-// fewer pairs, the last pairs first). False when the pairs are not hexadecimal.
+// The colour of a "#RRGGBB" text: "#" and exactly six hexadecimal digits, read as
+// the pairs red, green, blue. False for any other text.
 bool HtmlToColor(const std::wstring& text, COLORREF& color);
 
 }  // namespace powerdusk

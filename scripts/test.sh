@@ -18,5 +18,7 @@ set +e
 ctest --output-on-failure --timeout 120 "$@" 2>&1 | tee "$BUILD_DIR/ctest.log" | \
   sed -E -e '/^ *Start +[0-9]+: /d' -e '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .* Passed/d'
 status=${PIPESTATUS[0]}
+# The short config.ini fuzz round, on a full run or one that names powerdusk.
+case " $* " in "  "|*powerdusk*) bash "$ROOT/scripts/powerdusk-fuzz.sh" --short || status=1 ;; esac
 set -e
 exit "$status"

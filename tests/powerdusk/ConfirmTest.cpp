@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "LauncherRuns.h"
 #include "PowerRecorder.h"
+#include "support/ModalBoxWatcher.h"
 
 using namespace powerdusk_test;
 using Calls = std::vector<std::wstring>;
@@ -20,6 +22,10 @@ const Calls kPrivilegeStep{
     L"AdjustTokenPrivileges(disableAll=0,count=1,shutdown=1,attributes=2,buffer=16,previous=1,"
     L"length=1)",
 };
+
+// Shut down and restart: programs that hang are forced (16), the reason is planned.
+const wchar_t kShutDownCall[] = L"ExitWindowsEx(24,2147483648)";
+const wchar_t kRestartCall[] = L"ExitWindowsEx(18,2147483648)";
 
 Calls Exit(const wchar_t* call) {
     Calls calls = kPrivilegeStep;
@@ -34,6 +40,25 @@ std::wstring StoredOption(const LauncherFolder& folder) {
     return text;
 }
 
+// The system's text for an error, as the message should quote it.
+std::wstring SystemText(DWORD error) {
+    wchar_t text[512] = L"";
+    DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, error, 0, text, 512, nullptr);
+    std::wstring result(text, length);
+    while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r'))
+        result.pop_back();
+    return result;
+}
+
+// A message box the form showed while it was confirming.
+struct SeenBox {
+    std::wstring caption;
+    std::wstring text;
+    HWND owner = nullptr;
+    bool formVisible = false;
+};
+
 struct ConfirmCase {
     const char* name;
     const char* config;  // nullptr: no config.ini
@@ -41,51 +66,151 @@ struct ConfirmCase {
     const wchar_t* stored;
     Calls calls;
     std::function<void(PowerRecorder&)> prepare = nullptr;
+    // Texts of the message boxes that must come, each given by the parts it holds.
+    std::vector<std::vector<std::wstring>> boxes = {};
+    std::function<void(const LauncherFolder&)> prepareFolder = nullptr;
+    // Whether the case can be run here, asked after prepareFolder.
+    std::function<bool()> applies = nullptr;
+    // Lets go of what prepareFolder holds, before the folder is removed.
+    std::function<void()> release = nullptr;
 };
+
+void ExpectBoxes(const std::vector<SeenBox>& seen, const ConfirmCase& c, HWND form,
+                 const std::wstring& title) {
+    ASSERT_EQ(seen.size(), c.boxes.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "box " << i);
+        // The application's title, as every message of the program has.
+        EXPECT_EQ(seen[i].caption, title);
+        // Shown over the window, which closes only afterwards.
+        EXPECT_EQ(seen[i].owner, form);
+        EXPECT_TRUE(seen[i].formVisible);
+        for (const std::wstring& part : c.boxes[i])
+            EXPECT_NE(seen[i].text.find(part), std::wstring::npos)
+                << testing::PrintToString(part) << " not in " << testing::PrintToString(seen[i].text);
+    }
+}
 
 void RunConfirmCase(const ConfirmCase& c) {
     SCOPED_TRACE(c.name);
     LauncherFolder folder;
     ASSERT_TRUE(folder.Ready());
     if (c.config) folder.WriteConfig(c.config);
+    if (c.prepareFolder) c.prepareFolder(folder);
+    if (::testing::Test::HasFatalFailure()) return;
+    if (c.applies && !c.applies()) {
+        std::cout << "[ NOTE     ] " << c.name << ": not possible on this system, left out\n";
+        return;
+    }
     PowerRecorder& recorder = PowerRecorder::Reset();
     if (c.prepare) c.prepare(recorder);
     LauncherInProcess launcher(folder, PowerRecorder::Api());
-    ASSERT_NE(launcher.Start(), nullptr);
+    HWND form = launcher.Start();
+    ASSERT_NE(form, nullptr);
     HWND list = launcher.Form().ComboBox1();
     if (c.pick != -2) ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(c.pick), 0);
-    ::SendMessageW(launcher.Form().BitBtn1(), BM_CLICK, 0, 0);
+    wchar_t title[260] = L"";
+    ::GetWindowTextW(form, title, 260);
+    std::vector<SeenBox> seen;
+    {
+        testsupport::ModalBoxWatcher boxes([&seen, form](const testsupport::ModalBox& box) {
+            seen.push_back(SeenBox{box.caption, box.text, ::GetWindow(box.hwnd, GW_OWNER),
+                                   ::IsWindowVisible(form) != FALSE});
+            return testsupport::ModalBoxWatcher::ClickButton(box.hwnd, IDOK);
+        });
+        ::SendMessageW(launcher.Form().BitBtn1(), BM_CLICK, 0, 0);
+        boxes.Stop();
+    }
     launcher.Pump();
+    ExpectBoxes(seen, c, form, title);
     EXPECT_EQ(StoredOption(folder), c.stored);
     EXPECT_EQ(recorder.calls, c.calls);
     // The program ends whatever the request's answer.
     EXPECT_FALSE(launcher.WindowOpen());
     EXPECT_TRUE(launcher.Ended());
+    if (c.release) c.release();
 }
 
 }  // namespace
 
 TEST(Confirm, StoresTheChoiceThenCarriesItOut) {
     const ConfirmCase cases[] = {
-        {"shut down, no config.ini yet", nullptr, -2, L"0", Exit(L"ExitWindowsEx(12,0)")},
-        {"restart", "[Save]\nLastOption=1\n", -2, L"1", Exit(L"ExitWindowsEx(6,0)")},
+        {"shut down, no config.ini yet", nullptr, -2, L"0", Exit(kShutDownCall)},
+        {"restart", "[Save]\nLastOption=1\n", -2, L"1", Exit(kRestartCall)},
         {"log off chosen in the list", "[Save]\nLastOption=0\n", 2, L"2",
          Exit(L"ExitWindowsEx(0,0)")},
         {"suspend", "[Save]\nLastOption=3\n", -2, L"3",
          {L"Resolve(POWRPROF.dll,SetSuspendState)", L"SetSuspendState(255,0,0)"}},
-        {"refused request", "[Save]\nLastOption=1\n", -2, L"1", Exit(L"ExitWindowsEx(6,0)"),
-         [](PowerRecorder& r) { r.exitResult = FALSE; }},
         {"nothing selected", "[Save]\nLastOption=7\n", -2, L"-1", {}},
     };
     for (const ConfirmCase& c : cases) RunConfirmCase(c);
 }
 
-// A power library without "SetSuspendState": the request fails quietly and the
-// program ends as always.
-TEST(Confirm, SuspendWithoutThePowerFunctionStillEnds) {
-    RunConfirmCase({"suspend without the export", "[Save]\nLastOption=3\n", -2, L"3",
-                    {L"Resolve(POWRPROF.dll,SetSuspendState)"},
-                    [](PowerRecorder& r) { r.suspendModule = L"kernel32.dll"; }});
+// A request the system refuses, or a power function that is not there, is told
+// with the system's reason before the window closes; the program then ends.
+TEST(Confirm, ARefusedRequestIsToldBeforeTheWindowCloses) {
+    const ConfirmCase cases[] = {
+        {"shut down refused", "[Main]\nTitel=Good night\n[Save]\nLastOption=0\n", -2, L"0", Exit(kShutDownCall),
+         [](PowerRecorder& r) { r.exitResult = FALSE; },
+         {{L"The computer was not shut down.", SystemText(ERROR_PRIVILEGE_NOT_HELD),
+           L"(error 1314)"}}},
+        {"restart refused", "[Save]\nLastOption=1\n", -2, L"1", Exit(kRestartCall),
+         [](PowerRecorder& r) { r.exitResult = FALSE; },
+         {{L"The computer was not restarted.", SystemText(ERROR_PRIVILEGE_NOT_HELD)}}},
+        {"log off refused", "[Save]\nLastOption=2\n", -2, L"2", Exit(L"ExitWindowsEx(0,0)"),
+         [](PowerRecorder& r) {
+             r.exitResult = FALSE;
+             r.exitError = ERROR_ACCESS_DENIED;
+         },
+         {{L"You were not logged off.", SystemText(ERROR_ACCESS_DENIED), L"(error 5)"}}},
+        {"suspend refused", "[Save]\nLastOption=3\n", -2, L"3",
+         {L"Resolve(POWRPROF.dll,SetSuspendState)", L"SetSuspendState(255,0,0)"},
+         [](PowerRecorder& r) { r.suspendResult = FALSE; },
+         {{L"The computer was not put to sleep.", SystemText(ERROR_ACCESS_DENIED)}}},
+        {"suspend without the power function", "[Save]\nLastOption=3\n", -2, L"3",
+         {L"Resolve(POWRPROF.dll,SetSuspendState)"},
+         [](PowerRecorder& r) { r.suspendModule = L"kernel32.dll"; },
+         {{L"The computer was not put to sleep.", SystemText(ERROR_PROC_NOT_FOUND),
+           L"(error 127)"}}},
+    };
+    for (const ConfirmCase& c : cases) RunConfirmCase(c);
+}
+
+// A config.ini that cannot be written: the box names the file and the system's
+// reason, the file stays as it was, and the chosen action is still carried out.
+TEST(Confirm, ALastOptionThatCannotBeSavedIsTold) {
+    const char kConfig[] = "[Main]\r\nMode=1\r\n[Save]\r\nLastOption=1\r\n";
+    const Calls logOff = Exit(L"ExitWindowsEx(0,0)");
+    // Held open by another program that lets others read it but not write it.
+    HANDLE held = INVALID_HANDLE_VALUE;
+    RunConfirmCase({"config.ini held by another program", kConfig, 2, L"1", logOff, nullptr,
+                    {{L"could not be saved", L"config.ini", SystemText(ERROR_SHARING_VIOLATION)}},
+                    [&held](const LauncherFolder& f) {
+                        held = ::CreateFileW(f.ConfigPath().c_str(), GENERIC_READ,
+                                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+                        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+                    },
+                    nullptr, [&held]() { ::CloseHandle(held); }});
+    // A folder of that name: nothing can be read or written.
+    RunConfirmCase({"a folder in place of config.ini", nullptr, 2, L"(none)", logOff, nullptr,
+                    {{L"could not be saved", L"config.ini"}},
+                    [](const LauncherFolder& f) {
+                        ASSERT_TRUE(::CreateDirectoryW(f.ConfigPath().c_str(), nullptr));
+                    }});
+    // A read-only file, where the file system refuses to write it (Wine lets
+    // root write one all the same: that case is then left out, and said so).
+    bool readOnlyHolds = false;
+    RunConfirmCase({"read-only config.ini", kConfig, 2, L"1", logOff, nullptr,
+                    {{L"could not be saved", L"config.ini", SystemText(ERROR_ACCESS_DENIED)}},
+                    [&readOnlyHolds](const LauncherFolder& f) {
+                        ASSERT_TRUE(::SetFileAttributesW(f.ConfigPath().c_str(),
+                                                         FILE_ATTRIBUTE_READONLY));
+                        HANDLE write = ::CreateFileW(f.ConfigPath().c_str(), GENERIC_WRITE, 0,
+                                                     nullptr, OPEN_EXISTING, 0, nullptr);
+                        readOnlyHolds = write == INVALID_HANDLE_VALUE;
+                        if (!readOnlyHolds) ::CloseHandle(write);
+                    },
+                    [&readOnlyHolds]() { return readOnlyHolds; }});
 }
 
 // Only the last option changes; the rest of the file stays as written.

@@ -84,7 +84,7 @@ TEST(Keys, EscapeEndsTheStartedProgramAndLeavesTheFileAsItWas) {
 
 TEST(Keys, EnterDoesWhatProceedDoes) {
     Outcome clicked = ConfirmInProcess(kHandWrittenConfig, Confirm::ClickOnButton);
-    EXPECT_EQ(clicked.calls.back(), L"ExitWindowsEx(6,0)");  // entry 1: restart
+    EXPECT_EQ(clicked.calls.back(), L"ExitWindowsEx(18,2147483648)");  // entry 1: restart
     EXPECT_TRUE(clicked.ended);
     EXPECT_FALSE(clicked.windowOpen);
     for (Confirm how : {Confirm::EnterOnList, Confirm::EnterOnButton}) {

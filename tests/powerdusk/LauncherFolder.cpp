@@ -26,8 +26,11 @@ void RemoveFolder(const std::wstring& folder) {
             std::wstring path = folder + L"\\" + name;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveFolder(path);
-            else
+            else {
+                // A test may have made the file read-only.
+                ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
                 ::DeleteFileW(path.c_str());
+            }
         } while (::FindNextFileW(search, &found));
         ::FindClose(search);
     }

@@ -51,12 +51,14 @@ void PostKey(HWND target, WORD virtualKey) {
 
 }  // namespace
 
-StartedLauncher::StartedLauncher(const LauncherFolder& folder) {
+StartedLauncher::StartedLauncher(const LauncherFolder& folder, const std::wstring& workingFolder) {
     std::wstring commandLine = L"\"" + folder.ProgramPath() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     if (!::CreateProcessW(folder.ProgramPath().c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                          0, nullptr, folder.Folder().c_str(), &startup, &process_))
+                          0, nullptr,
+                          workingFolder.empty() ? folder.Folder().c_str() : workingFolder.c_str(),
+                          &startup, &process_))
         process_ = PROCESS_INFORMATION{};
 }
 
@@ -98,8 +100,8 @@ void StartedLauncher::PressKey(WORD virtualKey) const {
     PostKey(target, virtualKey);
 }
 
-bool StartedLauncher::WaitForExit(DWORD& exitCode) const {
-    if (!process_.hProcess || ::WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0)
+bool StartedLauncher::WaitForExit(DWORD& exitCode, DWORD timeoutMs) const {
+    if (!process_.hProcess || ::WaitForSingleObject(process_.hProcess, timeoutMs) != WAIT_OBJECT_0)
         return false;
     return ::GetExitCodeProcess(process_.hProcess, &exitCode) != FALSE;
 }

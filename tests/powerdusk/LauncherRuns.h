@@ -25,7 +25,9 @@ struct StartupBox {
 
 class StartedLauncher {
 public:
-    explicit StartedLauncher(const LauncherFolder& folder);
+    // Starts the program of folder with folder as its current directory, or with
+    // workingFolder when one is given (as a shortcut with another folder would).
+    explicit StartedLauncher(const LauncherFolder& folder, const std::wstring& workingFolder = L"");
     ~StartedLauncher();
     StartedLauncher(const StartedLauncher&) = delete;
     StartedLauncher& operator=(const StartedLauncher&) = delete;
@@ -37,8 +39,8 @@ public:
 
     // Posts a key press to the program's control with the focus.
     void PressKey(WORD virtualKey) const;
-    // Waits for the program to end; false when it does not.
-    bool WaitForExit(DWORD& exitCode) const;
+    // Waits for the program to end (at most timeoutMs); false when it does not.
+    bool WaitForExit(DWORD& exitCode, DWORD timeoutMs = 20000) const;
 
 private:
     PROCESS_INFORMATION process_{};

@@ -69,11 +69,59 @@ TEST(Pictures, ImageShowsThePictureFile) {
     for (const StartupCase& c : cases) RunStartupCase(c);
 }
 
+// A relative name is looked up beside config.ini first, then in the current
+// directory, so a shortcut that starts the program in another folder still shows
+// the pictures.
+TEST(Pictures, ARelativeNameIsLookedUpBesideConfigIniFirst) {
+    struct Case {
+        const char* name;
+        bool beside;
+        bool inWorkingFolder;
+        COLORREF picture;  // Image1's corner
+        COLORREF icon;     // beside the caption
+    };
+    const COLORREF kBeside = RGB(0, 255, 0);
+    const COLORREF kWorking = RGB(255, 0, 255);
+    const Case cases[] = {
+        {"beside config.ini only", true, false, kBeside, RGB(200, 0, 0)},
+        {"in both folders", true, true, kBeside, RGB(200, 0, 0)},
+        {"in the current directory only", false, true, kWorking, RGB(0, 0, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LauncherFolder folder;
+        LauncherFolder working;
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(working.Ready());
+        folder.WriteConfig("[Main]\nPicture=pic.bmp\nIcon=app.ico\n");
+        if (c.beside) {
+            folder.WriteFile(L"pic.bmp", BitmapFileBytes(20, 10, kBeside));
+            folder.WriteFile(L"app.ico", IconFileBytes(32, RGB(200, 0, 0)));
+        }
+        if (c.inWorkingFolder) {
+            working.WriteFile(L"pic.bmp", BitmapFileBytes(20, 10, kWorking));
+            working.WriteFile(L"app.ico", IconFileBytes(32, RGB(0, 0, 200)));
+        }
+        StartedLauncher program(folder, working.Folder());
+        HWND form = program.WaitForWindow();
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(program.Box().shown) << testing::PrintToString(program.Box().text);
+        EXPECT_EQ(ScreenPixel(::GetDlgItem(form, powerdusk::TForm1::Image1Id), 2, 2), c.picture);
+        RECT window{};
+        ::GetWindowRect(form, &window);
+        RECT captionStart{window.left, window.top, window.left + 40, window.top + 30};
+        EXPECT_GT(CountScreenPixels(captionStart, c.icon), 0);
+    }
+}
+
 // The icon shows at the left of the caption.
 TEST(Pictures, IconFileBecomesTheWindowIcon) {
     RunStartupCase({"icon", "[Main]\nIcon={folder}\\app.ico\n", {},
                     [](const FormView& v) {
-                        if (v.bigIcon) {
+                        // WM_GETICON answers in the form's own process only; the
+                        // caption's pixels are read in both.
+                        if (v.sameProcess) {
+                            ASSERT_TRUE(v.bigIcon.has_value());
                             EXPECT_NE(*v.bigIcon, nullptr);
                         }
                         RECT captionStart{v.window.left, v.window.top, v.window.left + 40,

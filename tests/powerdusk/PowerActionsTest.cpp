@@ -8,6 +8,7 @@
 #include "PowerActions.h"
 #include "PowerRecorder.h"
 #include "ResolveProcedure.h"
+#include "support/TestPaths.h"
 
 using powerdusk::PowerActions;
 using powerdusk_test::PowerRecorder;
@@ -22,6 +23,9 @@ const Calls kPrivilegeStep{
     L"AdjustTokenPrivileges(disableAll=0,count=1,shutdown=1,attributes=2,buffer=16,previous=1,"
     L"length=1)",
 };
+
+// SHTDN_REASON_FLAG_PLANNED with the major and minor reasons "other": "Other (Planned)".
+const wchar_t kPlanned[] = L"2147483648";
 
 Calls WithPrivilegeStep(const std::wstring& exitCall) {
     Calls calls = kPrivilegeStep;
@@ -38,9 +42,10 @@ TEST(PowerActions, EachIndexMakesTheRequestOfItsAction) {
         bool result;
     };
     const Case cases[] = {
-        {0, WithPrivilegeStep(L"ExitWindowsEx(12,0)"), true},  // power off, forced
-        {1, WithPrivilegeStep(L"ExitWindowsEx(6,0)"), true},   // reboot, forced
-        {2, WithPrivilegeStep(L"ExitWindowsEx(0,0)"), true},   // log off
+        // Power off and reboot, forcing only programs that hang (16), planned.
+        {0, WithPrivilegeStep(L"ExitWindowsEx(24," + std::wstring(kPlanned) + L")"), true},
+        {1, WithPrivilegeStep(L"ExitWindowsEx(18," + std::wstring(kPlanned) + L")"), true},
+        {2, WithPrivilegeStep(L"ExitWindowsEx(0,0)"), true},  // log off
         {3, {L"Resolve(POWRPROF.dll,SetSuspendState)", L"SetSuspendState(255,0,0)"}, true},
         {-1, {}, false},
         {4, {}, false},
@@ -55,18 +60,35 @@ TEST(PowerActions, EachIndexMakesTheRequestOfItsAction) {
     }
 }
 
-TEST(PowerActions, ExitSystemReturnsWhetherTheRequestWasAccepted) {
-    for (BOOL accepted : {TRUE, FALSE}) {
-        PowerRecorder::Reset().exitResult = accepted;
+TEST(PowerActions, ARefusedRequestReturnsFalseAndKeepsTheSystemsError) {
+    struct Case {
+        int index;
+        BOOL accepted;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {PowerActions::Restart, TRUE, ERROR_SUCCESS},
+        {PowerActions::Restart, FALSE, ERROR_PRIVILEGE_NOT_HELD},
+        {PowerActions::LogOff, FALSE, ERROR_ACCESS_DENIED},
+        {PowerActions::Suspend, TRUE, ERROR_SUCCESS},
+        {PowerActions::Suspend, FALSE, ERROR_NOT_SUPPORTED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << " accepted " << c.accepted);
+        PowerRecorder& recorder = PowerRecorder::Reset();
+        recorder.exitResult = c.accepted;
+        recorder.suspendResult = static_cast<BOOLEAN>(c.accepted);
+        recorder.exitError = recorder.suspendError = c.error;
         PowerActions actions(PowerRecorder::Api());
-        EXPECT_EQ(actions.ExitSystem(EWX_REBOOT | EWX_FORCE), accepted == TRUE);
+        EXPECT_EQ(actions.CarryOut(c.index), c.accepted == TRUE);
+        EXPECT_EQ(actions.LastError(), c.error);
     }
 }
 
 TEST(PowerActions, ExitSystemStillAsksWhenTheTokenCannotBeOpened) {
     PowerRecorder::Reset().failOpenToken = true;
     PowerActions actions(PowerRecorder::Api());
-    EXPECT_TRUE(actions.ExitSystem(EWX_LOGOFF));
+    EXPECT_TRUE(actions.ExitSystem(EWX_LOGOFF, 0));
     EXPECT_EQ(PowerRecorder::Current().calls,
               (Calls{L"OpenProcessToken(40)", L"ExitWindowsEx(0,0)"}));
 }
@@ -74,8 +96,9 @@ TEST(PowerActions, ExitSystemStillAsksWhenTheTokenCannotBeOpened) {
 TEST(PowerActions, ExitSystemOffTheNtFamilyMakesNoTokenCalls) {
     PowerRecorder::Reset().platformId = VER_PLATFORM_WIN32_WINDOWS;
     PowerActions actions(PowerRecorder::Api());
-    EXPECT_TRUE(actions.ExitSystem(EWX_POWEROFF | EWX_FORCE));
-    EXPECT_EQ(PowerRecorder::Current().calls, Calls{L"ExitWindowsEx(12,0)"});
+    EXPECT_TRUE(actions.CarryOut(PowerActions::ShutDown));
+    EXPECT_EQ(PowerRecorder::Current().calls,
+              Calls{L"ExitWindowsEx(24," + std::wstring(kPlanned) + L")"});
 }
 
 TEST(PowerActions, SuspendKeepsTheAddressItFound) {
@@ -93,6 +116,7 @@ TEST(PowerActions, SuspendWithoutTheExportReturnsFalseAndLooksAgainNextTime) {
     recorder.suspendModule = L"kernel32.dll";  // has no SetSuspendState
     PowerActions actions(PowerRecorder::Api());
     EXPECT_FALSE(actions.CarryOut(PowerActions::Suspend));
+    EXPECT_EQ(actions.LastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
     EXPECT_FALSE(actions.SuspendSystem(true, false, false));
     recorder.suspendModule = nullptr;
     EXPECT_TRUE(actions.SuspendSystem(true, false, false));
@@ -118,4 +142,22 @@ TEST(ResolveProcedure, AnswersNoneForAMissingModuleOrExport) {
               ::GetProcAddress(kernel, "GetTickCount"));
     EXPECT_EQ(powerdusk::ResolveProcedure(L"kernel32.dll", "SetSuspendState"), nullptr);
     EXPECT_EQ(powerdusk::ResolveProcedure(L"no-such-library-here.dll", "SetSuspendState"), nullptr);
+}
+
+// A library of that name beside the program (where the ordinary search looks
+// first) is never loaded: only the system folder is searched.
+TEST(ResolveProcedure, NeverLoadsALibraryFromTheProgramsFolder) {
+    const wchar_t kName[] = L"powerdusk-planted.dll";
+    std::wstring planted = testsupport::ProgramFolder() + L"\\" + kName;
+    ASSERT_TRUE(::CopyFileW(testsupport::NavitrelDllPath().c_str(), planted.c_str(), FALSE));
+    struct RemoveAtEnd {
+        std::wstring path;
+        ~RemoveAtEnd() { ::DeleteFileW(path.c_str()); }
+    } removeAtEnd{planted};
+    // The ordinary search finds the planted file (looked at as data only).
+    HMODULE asData = ::LoadLibraryExW(kName, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(asData, nullptr);
+    ::FreeLibrary(asData);
+    EXPECT_EQ(powerdusk::ResolveProcedure(kName, "DllCanUnloadNow"), nullptr);
+    EXPECT_EQ(::GetModuleHandleW(kName), nullptr);
 }

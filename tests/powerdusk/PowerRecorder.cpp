@@ -51,6 +51,7 @@ BOOL WINAPI AdjustTokenPrivilegesRecorded(HANDLE token, BOOL disableAll, PTOKEN_
 
 BOOL WINAPI ExitWindowsExRecorded(UINT flags, DWORD reason) {
     recorder.calls.push_back(L"ExitWindowsEx(" + Number(flags) + L"," + Number(reason) + L")");
+    if (!recorder.exitResult) ::SetLastError(recorder.exitError);
     return recorder.exitResult;
 }
 
@@ -58,6 +59,7 @@ BOOLEAN WINAPI SetSuspendStateRecorded(BOOLEAN hibernate, BOOLEAN forceCritical,
                                        BOOLEAN disableWakeEvent) {
     recorder.calls.push_back(L"SetSuspendState(" + Number(hibernate) + L"," +
                              Number(forceCritical) + L"," + Number(disableWakeEvent) + L")");
+    if (!recorder.suspendResult) ::SetLastError(recorder.suspendError);
     return recorder.suspendResult;
 }
 

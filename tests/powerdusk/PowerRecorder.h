@@ -15,9 +15,12 @@ namespace powerdusk_test {
 struct PowerRecorder {
     // Each call as text, in order, e.g. L"ExitWindowsEx(12,0)".
     std::vector<std::wstring> calls;
-    // What the recorded ExitWindowsEx and SetSuspendState answer.
+    // What the recorded ExitWindowsEx and SetSuspendState answer, and the error
+    // each leaves when it refuses.
     BOOL exitResult = TRUE;
     BOOLEAN suspendResult = TRUE;
+    DWORD exitError = ERROR_PRIVILEGE_NOT_HELD;
+    DWORD suspendError = ERROR_ACCESS_DENIED;
     // The platform identifier reported to the actions.
     DWORD platformId = VER_PLATFORM_WIN32_NT;
     // Makes OpenProcessToken fail.

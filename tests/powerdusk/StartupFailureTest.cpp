@@ -38,9 +38,13 @@ TEST(StartupFailure, ABadValueStopsTheLaterSettings) {
              EXPECT_EQ(v.caption, L"Mine");
              ExpectBounds(v.window, 0, 0, 361, 139);
              EXPECT_EQ(v.comboBox1.left, 20);
-             if (v.listFont) {
+             // No entry is selected yet, so the list draws no text: its font can
+             // be read in the form's own process only.
+             if (v.sameProcess) {
+                 ASSERT_TRUE(v.listFont.has_value());
                  EXPECT_EQ(v.listFont->face, L"Courier New");
              }
+             ExpectFont(v, FontOf::Button, L"Arial", -11);
              ExpectDesignedEntries(v);
          },
          nullptr, L"Mine"},
@@ -72,7 +76,10 @@ TEST(StartupFailure, ABadValueStopsTheLaterSettings) {
          {L"\"Icon\"", L"[Main]", L"missing.ico\" cannot be loaded"},
          [](const FormView& v) {
              EXPECT_EQ(v.entries[2], L"Log Off");
-             EXPECT_FALSE(v.bigIcon.has_value() && *v.bigIcon);
+             if (v.sameProcess) {
+                 ASSERT_TRUE(v.bigIcon.has_value());
+                 EXPECT_EQ(*v.bigIcon, nullptr);
+             }
          },
          nullptr, L""},
     };

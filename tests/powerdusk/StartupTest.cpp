@@ -20,12 +20,12 @@ void ExpectDefaults(const FormView& view) {
     EXPECT_EQ(view.listItemHeight, 14);
     ExpectBounds(view.bitBtn1, 274, 88, 73, 21);
     EXPECT_EQ(view.buttonText, L"proceed");
-    EXPECT_FALSE(view.bigIcon.has_value() && *view.bigIcon);
-    for (const auto& font : {view.listFont, view.buttonFont}) {
-        if (!font) continue;
-        EXPECT_EQ(font->face, L"Arial");
-        EXPECT_EQ(font->height, -11);
+    if (view.sameProcess) {
+        ASSERT_TRUE(view.bigIcon.has_value());
+        EXPECT_EQ(*view.bigIcon, nullptr);
     }
+    ExpectFont(view, FontOf::List, L"Arial", -11);
+    ExpectFont(view, FontOf::Button, L"Arial", -11);
 }
 
 }  // namespace
@@ -106,18 +106,13 @@ TEST(Startup, FontsAreNamedAndSizedInPoints) {
          "[Button]\nFont=Times New Roman\n",
          {},
          [](const FormView& v) {
-             if (!v.listFont || !v.buttonFont) return;
-             EXPECT_EQ(v.listFont->face, L"Courier New");
-             EXPECT_EQ(v.listFont->height, -16);
-             EXPECT_EQ(v.buttonFont->face, L"Times New Roman");
-             EXPECT_EQ(v.buttonFont->height, -13);
+             ExpectFont(v, FontOf::List, L"Courier New", -16);
+             ExpectFont(v, FontOf::Button, L"Times New Roman", -13);
          }},
         {"unusable sizes and empty names", "[DropDownBox]\nFont=\n[Size]\ndfont=big\nbfont=\n", {},
          [](const FormView& v) {
-             if (!v.listFont || !v.buttonFont) return;
-             EXPECT_EQ(v.listFont->face, L"Arial");
-             EXPECT_EQ(v.listFont->height, -11);
-             EXPECT_EQ(v.buttonFont->height, -11);
+             ExpectFont(v, FontOf::List, L"Arial", -11);
+             ExpectFont(v, FontOf::Button, L"Arial", -11);
          }},
     };
     for (const StartupCase& c : cases) RunStartupCase(c);

@@ -12,7 +12,7 @@ TEST(TextConversions, ColorToHtmlWritesRedGreenBlue) {
     EXPECT_EQ(ColorToHtml(RGB(0x12, 0x34, 0xAB)), L"#1234AB");
 }
 
-TEST(TextConversions, HtmlToColorReadsThePairsOfTheText) {
+TEST(TextConversions, HtmlToColorReadsHashAndSixHexDigitsOnly) {
     struct Case {
         const wchar_t* text;
         bool ok;
@@ -22,9 +22,14 @@ TEST(TextConversions, HtmlToColorReadsThePairsOfTheText) {
         {L"#FF0000", true, RGB(255, 0, 0)},
         {L"#00ff00", true, RGB(0, 255, 0)},
         {L"#1234AB", true, RGB(0x12, 0x34, 0xAB)},
-        {L"#1234ABCD", true, RGB(0x12, 0x34, 0xAB)},  // only six digits count
-        {L"#FF", true, RGB(255, 0, 0)},              // missing pairs give nothing
-        {L"#12345", true, 0x053412},                 // the odd digit is a pair of one
+        // "#" and exactly six hexadecimal digits, nothing else.
+        {L"#1234ABCD", false, 0},
+        {L"#1234567", false, 0},
+        {L"#FF", false, 0},
+        {L"#12345", false, 0},
+        {L"FF0000", false, 0},
+        {L"xFF0000", false, 0},
+        {L"", false, 0},
         {L"#", false, 0},
         {L"#GG0000", false, 0},
         {L"#-10000", false, 0},
