@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "server/Module.h"
+#include "support/Module.h"
 #include "ui/ColorTable.h"
 #include "ui/CustomColorDialog.h"
 

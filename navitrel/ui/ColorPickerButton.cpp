@@ -4,7 +4,7 @@
 #include <olectl.h>
 #include <vssym32.h>
 
-#include "server/Module.h"
+#include "support/Module.h"
 #include "ui/ColorPalette.h"
 #include "ui/ColorPickerNotify.h"
 

@@ -2,7 +2,7 @@
 
 #include <commdlg.h>
 
-#include "server/Module.h"
+#include "support/Module.h"
 #include "support/Handles.h"
 
 namespace {

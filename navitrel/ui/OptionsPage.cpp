@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "server/Module.h"
+#include "support/Module.h"
 #include "ui/ChildReflection.h"
 
 HPROPSHEETPAGE OptionsPage::CreatePage() noexcept {
