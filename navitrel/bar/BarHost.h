@@ -25,6 +25,10 @@ public:
     // host changed the position (the list box then sees the changed values).
     virtual bool AdjustBarPosition(WINDOWPOS* pos) noexcept = 0;
 
+    // Options: shows the options sheet for this bar, modally; its pages change
+    // the bar as the user goes, and "&Done" writes the settings file.
+    virtual void OpenOptions() noexcept = 0;
+
 protected:
     ~BarHost() = default;
 };

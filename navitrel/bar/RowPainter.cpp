@@ -161,7 +161,7 @@ void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) n
 
     const LOGBRUSH brush{BS_SOLID, settings.LineColor, 0};
     UniqueHPen pen(::ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | settings.LineStyle,
-                                  settings.LineThickness, &brush, 0, nullptr));
+                                  settings.DrawnLineThickness(), &brush, 0, nullptr));
     // A pen that cannot be made (a style no pen has) leaves the line undrawn
     // rather than drawn with the DC's default pen.
     if (pen) {

@@ -25,24 +25,29 @@ public:
     // Copies caption as plain text, cut to 259 characters.
     void SetTitleBarCaption(const wchar_t* caption) noexcept;
 
-    // ItemSize and LineWidth as the bar draws them. A hand-edited settings file
-    // may hold values the option pages never make: the image edge is held to
-    // 10..250 (a shortcut row of 255 pixels is the tallest a list box takes) and
-    // the line width to at most 100 percent. The stored values stay as they are.
+    // ItemSize, LineThickness and LineWidth as the bar draws them. A hand-edited
+    // settings file may hold values the option pages never make: the image edge
+    // is held to 10..250 and the line thickness to at most 247 (a row of 255
+    // pixels is the tallest a list box takes), the line width to at most 100
+    // percent. The stored values stay as they are.
     static constexpr UINT kMinDrawnItemSize = 10;
     static constexpr UINT kMaxDrawnItemSize = 250;
+    static constexpr UINT kMaxDrawnLineThickness = 247;
     static constexpr UINT kMaxDrawnLineWidth = 100;
     UINT DrawnItemSize() const noexcept {
         return ItemSize < kMinDrawnItemSize   ? kMinDrawnItemSize
                : ItemSize > kMaxDrawnItemSize ? kMaxDrawnItemSize
                                               : ItemSize;
     }
+    UINT DrawnLineThickness() const noexcept {
+        return LineThickness > kMaxDrawnLineThickness ? kMaxDrawnLineThickness : LineThickness;
+    }
     UINT DrawnLineWidth() const noexcept { return LineWidth > kMaxDrawnLineWidth ? kMaxDrawnLineWidth : LineWidth; }
 
-    // Row heights: a shortcut row ItemSize + 5 (of the drawn size), a separator
+    // Row heights, of the drawn sizes: a shortcut row ItemSize + 5, a separator
     // row LineThickness + 8.
     UINT ShortcutRowHeight() const noexcept { return DrawnItemSize() + 5; }
-    UINT SeparatorRowHeight() const noexcept { return LineThickness + 8; }
+    UINT SeparatorRowHeight() const noexcept { return DrawnLineThickness() + 8; }
 
     // The item font's LOGFONTW (zeroed, then GetObjectW).
     LOGFONTW GetItemLogFont() const noexcept;

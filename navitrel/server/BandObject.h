@@ -79,6 +79,8 @@ public:
     void CloseBar() noexcept override;
     void ApplyPendingFrameAdjustment() noexcept override;
     bool AdjustBarPosition(WINDOWPOS* pos) noexcept override;
+    // The options sheet (BandOptions.cpp).
+    void OpenOptions() noexcept override;
 
     // Host frame state: whether the title area still has to be hidden (at the
     // next paint), whether it is hidden now, its measured height and the

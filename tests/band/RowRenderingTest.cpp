@@ -456,6 +456,19 @@ TEST_F(RowRendering, DisplayModesAndStates) {
              EXPECT_EQ(p.pixels.Count(kPictureColour, r), (box.right - box.left) * (box.bottom - box.top));
              EXPECT_EQ(p.pixels.Count(kPictureColour, box), (box.right - box.left) * (box.bottom - box.top));
          }},
+        {"a line thickness over 247 is drawn as 247 in a 255-pixel row and stays stored",
+         [](RowRendering& t) {
+             t.Settings().LineThickness = 1000;
+             t.AppendSeparator();
+             RelayoutRows(t.bar_, t.Settings());
+         },
+         [](const Painted& p) {
+             EXPECT_EQ(p.settings.LineThickness, 1000u);
+             const RECT r = p.Row(0);
+             EXPECT_EQ(r.bottom - r.top, 255);
+             const std::vector<bool> line = LineColumns(p, 0);
+             EXPECT_GT(std::count(line.begin(), line.end(), true), 0);
+         }},
     };
 
     // Every line style, the separator's length at 90 %: only the solid line has no gap.

@@ -1,0 +1,49 @@
+// The band's side of the options sheet: the sheet's view of this bar, handed
+// to the settings interface, and the operation the bar's menu calls.
+#include "server/BandObject.h"
+
+#include "model/TooltipSettings.h"
+#include "bar/RowLayout.h"
+#include "persist/SettingsFile.h"
+#include "server/DefaultLoad.h"
+#include "ui/OptionsBar.h"
+#include "ui/OptionsSheet.h"
+
+void BandObject::OpenOptions() noexcept {
+    // What the sheet and its pages may do with this bar. A class local to this
+    // operation, so it reaches the band's own parts.
+    class SheetView final : public OptionsBar {
+    public:
+        explicit SheetView(BandObject& band) noexcept : band_(band) {}
+        BarSettings& Settings() noexcept override { return band_.Settings(); }
+        TooltipSettings& TooltipOptions() noexcept override { return band_.Tooltip(); }
+        HWND BarListWindow() const noexcept override { return band_.BarHwnd(); }
+        void RelayoutBar() noexcept override {
+            if (!band_.BarHwnd()) return;
+            RelayoutRows(band_.BarHwnd(), band_.Settings());
+            RepaintBar();
+        }
+        int GetFrameStyle() const noexcept override { return band_.GetFrameStyle(); }
+        void SetFrameStyle(int value) noexcept override { band_.SetFrameStyle(value); }
+        BOOL TitleHidden() const noexcept override { return band_.TitleHidden; }
+        // The host frame's title area and close button are adjusted by the
+        // band's host-frame operations; until the band has them, the choice
+        // is kept in the settings alone and takes effect when the bar is
+        // opened again.
+        void ApplyTitleBarMode(BOOL) noexcept override {}
+        BOOL ShowCloseButton(BOOL show, BOOL store) noexcept override {
+            if (store) band_.Settings().CloseButtonMode = show ? 1 : 0;
+            return TRUE;
+        }
+        BOOL IsCloseButtonShown() noexcept override { return band_.Settings().CloseButtonMode != 0; }
+        BOOL ReadDefaultLoad() noexcept override { return ::ReadDefaultLoad(); }
+        void WriteDefaultLoad(BOOL load) noexcept override { ::WriteDefaultLoad(load); }
+        void SaveSettingsFile() noexcept override { ::SaveSettingsFile(band_.SettingsFileParts()); }
+
+    private:
+        BandObject& band_;
+    };
+
+    SheetView view(*this);
+    ShowOptionsSheet(BarHwnd(), view);
+}

@@ -1,0 +1,342 @@
+// Every control of the four option pages, set as a user would, read back from
+// the bar's settings and, where it shows, from the bar itself.
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "OptionsSheetTesting.h"
+#include "UiTesting.h"
+#include "model/BarSettings.h"
+#include "bar/RowLayout.h"
+#include "model/ItemKind.h"
+#include "model/ItemList.h"
+#include "model/TooltipSettings.h"
+#include "resources/options_ids.h"
+#include "server/BandObject.h"
+#include "server/DefaultLoad.h"
+#include "support/TestSupport.h"
+
+using namespace uitest;
+using testsupport::WindowPixels;
+
+namespace {
+constexpr int kGeneral = 0, kItems = 1, kSeparators = 2, kTooltips = 3;
+constexpr COLORREF kNameColour = RGB(0xF0, 0x10, 0xF0);
+
+struct Heights {
+    std::vector<int> shortcuts, separators;
+};
+Heights RowHeights(HWND bar) {
+    Heights h;
+    const int count = static_cast<int>(::SendMessageW(bar, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        const int height = static_cast<int>(::SendMessageW(bar, LB_GETITEMHEIGHT, static_cast<WPARAM>(row), 0));
+        (IsSeparator(bar, row) ? h.separators : h.shortcuts).push_back(height);
+    }
+    return h;
+}
+bool AllEqual(const std::vector<int>& values, int expected) {
+    for (int v : values)
+        if (v != expected) return false;
+    return !values.empty();
+}
+bool ScrollBarShown(HWND bar) { return (::GetWindowLongW(bar, GWL_STYLE) & WS_VSCROLL) != 0; }
+RECT Client(HWND hwnd) {
+    RECT r{};
+    ::GetClientRect(hwnd, &r);
+    return r;
+}
+int Range(HWND control, UINT minMessage, UINT maxMessage, bool max) {
+    return static_cast<int>(::SendMessageW(control, max ? maxMessage : minMessage, 0, 0));
+}
+}  // namespace
+
+// One step of the table: what the user does on which page, then what the bar
+// and its settings show.
+struct PageCase {
+    const char* name;
+    std::function<void(SheetDriver&)> act;
+    std::function<void(SheetDriver&, BandObject&, HWND bar)> check;
+};
+
+TEST(OptionPages, EveryControlChangesTheBarAtOnce) {
+    OptionsSheetFixture f;
+    ASSERT_TRUE(f.Ready());
+    BandObject& band = f.Band();
+    HWND bar = f.Bar();
+    // Enough rows for a scroll bar at the largest item size, a separator among them.
+    InsertSeparator(bar, band.Settings(), 1);
+    for (int i = 0; i < 8; ++i) InsertSeparator(bar, band.Settings(), -1);
+    band.Settings().ItemFontColor = kNameColour;
+    RelayoutRows(bar, band.Settings());
+    const BarSettings& s = band.Settings();
+    const TooltipSettings& t = band.Tooltip();
+
+    const std::vector<PageCase> cases = {
+        // General
+        {"frame list order",
+         [](SheetDriver&) {},
+         [](SheetDriver& d, BandObject&, HWND) {
+             HWND list = d.Control(kGeneral, IDC_GENERAL_FRAME);
+             std::vector<std::wstring> texts;
+             for (int i = 0; i < 3; ++i) {
+                 wchar_t text[64] = L"";
+                 ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                 texts.push_back(text);
+             }
+             EXPECT_EQ(texts, (std::vector<std::wstring>{L"No Frame", L"Thick 3D Frame", L"Thin Lined Frame"}));
+         }},
+        {"thick frame", [](SheetDriver& d) { d.Choose(kGeneral, IDC_GENERAL_FRAME, 1); },
+         [](SheetDriver&, BandObject&, HWND b) {
+             EXPECT_EQ(::GetWindowLongW(b, GWL_EXSTYLE) & (WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE),
+                       WS_EX_DLGMODALFRAME);
+         }},
+        {"thin frame", [](SheetDriver& d) { d.Choose(kGeneral, IDC_GENERAL_FRAME, 2); },
+         [](SheetDriver&, BandObject&, HWND b) {
+             EXPECT_EQ(::GetWindowLongW(b, GWL_EXSTYLE) & (WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE), WS_EX_CLIENTEDGE);
+         }},
+        {"no frame", [](SheetDriver& d) { d.Choose(kGeneral, IDC_GENERAL_FRAME, 0); },
+         [](SheetDriver&, BandObject&, HWND b) {
+             EXPECT_EQ(::GetWindowLongW(b, GWL_EXSTYLE) & (WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE), 0);
+         }},
+        {"background red", [](SheetDriver& d) { d.PickColor(kGeneral, IDC_GENERAL_BG_COLOR, KeysForCell(16)); },
+         [&](SheetDriver&, BandObject&, HWND b) {
+             EXPECT_EQ(s.BGColor, RGB(255, 0, 0));
+             const RECT c = Client(b);
+             WindowPixels pixels(b);
+             EXPECT_EQ(pixels.At(c.right / 2, c.bottom - 3), RGB(255, 0, 0)) << "the empty area below the rows";
+         }},
+        {"background default", [](SheetDriver& d) { d.PickColor(kGeneral, IDC_GENERAL_BG_COLOR, KeysForDefault()); },
+         [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(s.BGColor, ::GetSysColor(COLOR_WINDOW)); }},
+        {"hot item colour", [](SheetDriver& d) { d.PickColor(kGeneral, IDC_GENERAL_ITEM_HOT_COLOR, KeysForCell(13)); },
+         [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(s.ItemHotColor, RGB(0, 0, 255)); }},
+        {"hot tracking off", [](SheetDriver& d) { d.Click(kGeneral, IDC_GENERAL_HOTTRACK); },
+         [&](SheetDriver& d, BandObject&, HWND) {
+             EXPECT_EQ(s.HotTrackMode, 0);
+             for (int id : {IDC_GENERAL_BG_HOT_COLOR, IDC_GENERAL_ITEM_HOT_COLOR, IDC_GENERAL_BG_HOT_LABEL,
+                            IDC_GENERAL_ITEM_HOT_LABEL})
+                 EXPECT_FALSE(d.Enabled(kGeneral, id)) << id;
+         }},
+        {"hot tracking on", [](SheetDriver& d) { d.Click(kGeneral, IDC_GENERAL_HOTTRACK); },
+         [&](SheetDriver& d, BandObject&, HWND) {
+             EXPECT_EQ(s.HotTrackMode, 1);
+             for (int id : {IDC_GENERAL_BG_HOT_COLOR, IDC_GENERAL_ITEM_HOT_COLOR, IDC_GENERAL_BG_HOT_LABEL,
+                            IDC_GENERAL_ITEM_HOT_LABEL})
+                 EXPECT_TRUE(d.Enabled(kGeneral, id)) << id;
+         }},
+        {"caption with percent signs", [](SheetDriver& d) { d.Type(kGeneral, IDC_GENERAL_CAPTION, L"50% %s %d"); },
+         [&](SheetDriver&, BandObject&, HWND) { EXPECT_STREQ(s.TitleBarCaption, L"50% %s %d"); }},
+        {"title bar with caption", [](SheetDriver& d) { d.Click(kGeneral, IDC_GENERAL_3D_TITLEBAR); },
+         [&](SheetDriver& d, BandObject&, HWND) {
+             EXPECT_EQ(s.TitleBarMode, 0);
+             EXPECT_TRUE(d.Enabled(kGeneral, IDC_GENERAL_CAPTION));
+             EXPECT_TRUE(d.Enabled(kGeneral, IDC_GENERAL_CLOSE_BUTTON));
+         }},
+        {"no title bar", [](SheetDriver& d) { d.Click(kGeneral, IDC_GENERAL_NO_TITLEBAR); },
+         [&](SheetDriver& d, BandObject&, HWND) {
+             EXPECT_EQ(s.TitleBarMode, 1);
+             EXPECT_FALSE(d.Enabled(kGeneral, IDC_GENERAL_CAPTION));
+             EXPECT_FALSE(d.Enabled(kGeneral, IDC_GENERAL_CLOSE_BUTTON));
+         }},
+        {"load in every window", [](SheetDriver& d) { d.Click(kGeneral, IDC_GENERAL_DEFAULT_LOAD); },
+         [](SheetDriver& d, BandObject&, HWND) {
+             EXPECT_EQ(ReadDefaultLoad(), d.Checked(kGeneral, IDC_GENERAL_DEFAULT_LOAD) ? TRUE : FALSE);
+         }},
+        {"hot tracking rewrites the load switch",
+         [](SheetDriver& d) {
+             // Someone else changes the value; a click on another check box puts the page's back.
+             WriteDefaultLoad(d.Checked(kGeneral, IDC_GENERAL_DEFAULT_LOAD) ? FALSE : TRUE);
+             d.Click(kGeneral, IDC_GENERAL_HOTTRACK);
+             d.Click(kGeneral, IDC_GENERAL_HOTTRACK);
+         },
+         [](SheetDriver& d, BandObject&, HWND) {
+             EXPECT_EQ(ReadDefaultLoad(), d.Checked(kGeneral, IDC_GENERAL_DEFAULT_LOAD) ? TRUE : FALSE);
+         }},
+        // Items
+        {"item size ranges",
+         [](SheetDriver&) {},
+         [](SheetDriver& d, BandObject&, HWND) {
+             HWND size = d.Control(kItems, IDC_ITEMS_SIZE);
+             EXPECT_EQ(Range(size, TBM_GETRANGEMIN, TBM_GETRANGEMAX, false), 16);
+             EXPECT_EQ(Range(size, TBM_GETRANGEMIN, TBM_GETRANGEMAX, true), 128);
+             EXPECT_EQ(::SendMessageW(size, TBM_GETNUMTICS, 0, 0), 15);  // 16, 24, ... 128
+         }},
+        {"item size 64", [](SheetDriver& d) { d.Slide(kItems, IDC_ITEMS_SIZE, 64); },
+         [&](SheetDriver& d, BandObject&, HWND b) {
+             EXPECT_EQ(s.ItemSize, 64u);
+             EXPECT_EQ(d.Text(kItems, IDC_ITEMS_SIZE_LABEL), L"64");
+             const Heights h = RowHeights(b);
+             EXPECT_TRUE(AllEqual(h.shortcuts, 69));
+             EXPECT_TRUE(AllEqual(h.separators, static_cast<int>(s.LineThickness) + 8));
+         }},
+        {"item size 128 needs the scroll bar", [](SheetDriver& d) { d.Slide(kItems, IDC_ITEMS_SIZE, 128); },
+         [&](SheetDriver&, BandObject&, HWND b) {
+             EXPECT_TRUE(AllEqual(RowHeights(b).shortcuts, 133));
+             EXPECT_TRUE(ScrollBarShown(b));
+         }},
+        {"item size 16 fits", [](SheetDriver& d) { d.Slide(kItems, IDC_ITEMS_SIZE, 16); },
+         [&](SheetDriver&, BandObject&, HWND b) {
+             EXPECT_TRUE(AllEqual(RowHeights(b).shortcuts, 21));
+             EXPECT_FALSE(ScrollBarShown(b));
+         }},
+        {"image only", [](SheetDriver& d) { d.Click(kItems, IDC_ITEMS_IMAGE_ONLY); },
+         [&](SheetDriver&, BandObject&, HWND b) {
+             EXPECT_EQ(s.GetDataDisplay(), 228u);
+             EXPECT_EQ(WindowPixels(b).Count(kNameColour), 0) << "no names drawn";
+         }},
+        {"both", [](SheetDriver& d) { d.Click(kItems, IDC_ITEMS_BOTH); },
+         [&](SheetDriver&, BandObject&, HWND b) {
+             EXPECT_EQ(s.GetDataDisplay(), 229u);
+             EXPECT_GT(WindowPixels(b).Count(kNameColour), 0) << "names drawn";
+         }},
+        {"text only", [](SheetDriver& d) { d.Click(kItems, IDC_ITEMS_TEXT_ONLY); },
+         [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(s.GetDataDisplay(), 227u); }},
+        {"font colour default",
+         [](SheetDriver& d) { d.PickColor(kItems, IDC_ITEMS_FONT_COLOR, KeysForDefault()); },
+         [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(s.ItemFontColor, ::GetSysColor(COLOR_WINDOWTEXT)); }},
+        {"locks",
+         [](SheetDriver& d) {
+             d.Click(kItems, IDC_ITEMS_LOCK);
+             d.Click(kItems, IDC_ITEMS_INTERNAL_LOCK);
+         },
+         [&](SheetDriver&, BandObject&, HWND) {
+             EXPECT_EQ(s.ItemLock, 1);
+             EXPECT_EQ(s.InternalLock, 1);
+         }},
+        // Separators
+        {"line style", [](SheetDriver& d) { d.Choose(kSeparators, IDC_SEPARATORS_STYLE, 3); },
+         [&](SheetDriver& d, BandObject&, HWND) {
+             EXPECT_EQ(s.LineStyle, 3u);
+             EXPECT_EQ(d.Text(kSeparators, IDC_SEPARATORS_STYLE), L"Dash - Dotted Line");
+         }},
+        {"separator ranges",
+         [](SheetDriver&) {},
+         [](SheetDriver& d, BandObject&, HWND) {
+             HWND thickness = d.Control(kSeparators, IDC_SEPARATORS_THICKNESS);
+             HWND width = d.Control(kSeparators, IDC_SEPARATORS_WIDTH);
+             EXPECT_EQ(Range(thickness, TBM_GETRANGEMIN, TBM_GETRANGEMAX, false), 1);
+             EXPECT_EQ(Range(thickness, TBM_GETRANGEMIN, TBM_GETRANGEMAX, true), 15);
+             EXPECT_EQ(Range(width, TBM_GETRANGEMIN, TBM_GETRANGEMAX, false), 0);
+             EXPECT_EQ(Range(width, TBM_GETRANGEMIN, TBM_GETRANGEMAX, true), 100);
+             EXPECT_EQ(::SendMessageW(width, TBM_GETNUMTICS, 0, 0), 11);
+         }},
+        {"thickness 10", [](SheetDriver& d) { d.Slide(kSeparators, IDC_SEPARATORS_THICKNESS, 10); },
+         [&](SheetDriver& d, BandObject&, HWND b) {
+             EXPECT_EQ(s.LineThickness, 10u);
+             EXPECT_EQ(d.Text(kSeparators, IDC_SEPARATORS_THICKNESS_LABEL), L"10");
+             const Heights h = RowHeights(b);
+             EXPECT_TRUE(AllEqual(h.separators, 18));
+             EXPECT_TRUE(AllEqual(h.shortcuts, static_cast<int>(s.ItemSize) + 5));
+         }},
+        {"line colour blue", [](SheetDriver& d) { d.PickColor(kSeparators, IDC_SEPARATORS_COLOR, KeysForCell(13)); },
+         [&](SheetDriver&, BandObject&, HWND b) {
+             EXPECT_EQ(s.LineColor, RGB(0, 0, 255));
+             EXPECT_GT(WindowPixels(b).Count(RGB(0, 0, 255)), 0) << "separator lines drawn in blue";
+         }},
+        {"width 0", [](SheetDriver& d) { d.Slide(kSeparators, IDC_SEPARATORS_WIDTH, 0); },
+         [&](SheetDriver& d, BandObject&, HWND) {
+             EXPECT_EQ(s.LineWidth, 0u);
+             EXPECT_EQ(d.Text(kSeparators, IDC_SEPARATORS_WIDTH_LABEL), L"0%");
+         }},
+        // Tooltips
+        {"hover 5000", [](SheetDriver& d) { d.Type(kTooltips, IDC_TOOLTIPS_HOVER, L"5000"); },
+         [&](SheetDriver& d, BandObject&, HWND) {
+             EXPECT_EQ(t.HoverTime, 1000u);
+             EXPECT_EQ(d.Text(kTooltips, IDC_TOOLTIPS_HOVER), L"5000");
+         }},
+        {"hover empty", [](SheetDriver& d) { d.Type(kTooltips, IDC_TOOLTIPS_HOVER, L""); },
+         [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(t.HoverTime, 0u); }},
+        {"opacity 250", [](SheetDriver& d) { d.Type(kTooltips, IDC_TOOLTIPS_OPACITY, L"250"); },
+         [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(t.Opacity, 100u); }},
+        {"up-down ranges",
+         [](SheetDriver&) {},
+         [](SheetDriver& d, BandObject&, HWND) {
+             int low = -1, high = -1;
+             ::SendMessageW(d.Control(kTooltips, IDC_TOOLTIPS_HOVER_SPIN), UDM_GETRANGE32,
+                            reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+             EXPECT_EQ(low, 0);
+             EXPECT_EQ(high, 1000);
+             ::SendMessageW(d.Control(kTooltips, IDC_TOOLTIPS_OPACITY_SPIN), UDM_GETRANGE32,
+                            reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+             EXPECT_EQ(high, 100);
+             HWND fade = d.Control(kTooltips, IDC_TOOLTIPS_FADE);
+             EXPECT_EQ(Range(fade, TBM_GETRANGEMIN, TBM_GETRANGEMAX, true), 10);
+             EXPECT_EQ(::SendMessageW(fade, TBM_GETNUMTICS, 0, 0), 11);
+         }},
+        {"fade speed 7", [](SheetDriver& d) { d.Slide(kTooltips, IDC_TOOLTIPS_FADE, 7); },
+         [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(t.FadeSpeed, 7u); }},
+        {"switches off",
+         [](SheetDriver& d) {
+             for (int id : {IDC_TOOLTIPS_ENABLED, IDC_TOOLTIPS_ROUND, IDC_TOOLTIPS_FRAMED}) d.Click(kTooltips, id);
+         },
+         [&](SheetDriver&, BandObject&, HWND) {
+             EXPECT_EQ(t.Enabled, 0);
+             EXPECT_EQ(t.RoundRect, 0);
+             EXPECT_EQ(t.FramedRect, 0);
+         }},
+        {"fill default", [](SheetDriver& d) { d.PickColor(kTooltips, IDC_TOOLTIPS_FILL_COLOR, KeysForDefault()); },
+         [&](SheetDriver&, BandObject&, HWND) {
+             EXPECT_EQ(t.FillColor, ColorrefToArgb(::GetSysColor(COLOR_WINDOW)));
+         }},
+        {"text red", [](SheetDriver& d) { d.PickColor(kTooltips, IDC_TOOLTIPS_TEXT_COLOR, KeysForCell(16)); },
+         [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(t.TextColor, 0xFFFF0000u); }},
+    };
+
+    f.RunSheet([&](SheetDriver& d) {
+        for (const PageCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.act(d);
+            c.check(d, band, bar);
+        }
+        d.CloseBox();
+    });
+}
+
+TEST(OptionPages, ValuesBeyondTheControlsStayUntilMoved) {
+    OptionsSheetFixture f;
+    ASSERT_TRUE(f.Ready());
+    BarSettings& s = f.Band().Settings();
+    TooltipSettings& t = f.Band().Tooltip();
+    // As a hand-edited settings file may give them.
+    s.ItemSize = 200;
+    s.LineThickness = 40;
+    t.HoverTime = 5000;
+    t.Opacity = 250;
+    t.FadeSpeed = 30;
+    struct Seen {
+        int size = 0, thickness = 0, fade = 0;
+        std::wstring hover, opacity, thicknessLabel;
+    } seen;
+    UINT thicknessAfterMove = 0;
+    f.RunSheet([&](SheetDriver& d) {
+        for (int page = 3; page >= 0; --page) d.Page(page);  // every page set up
+        seen.size = static_cast<int>(::SendMessageW(d.Control(kItems, IDC_ITEMS_SIZE), TBM_GETPOS, 0, 0));
+        seen.thickness =
+            static_cast<int>(::SendMessageW(d.Control(kSeparators, IDC_SEPARATORS_THICKNESS), TBM_GETPOS, 0, 0));
+        seen.thicknessLabel = d.Text(kSeparators, IDC_SEPARATORS_THICKNESS_LABEL);
+        seen.fade = static_cast<int>(::SendMessageW(d.Control(kTooltips, IDC_TOOLTIPS_FADE), TBM_GETPOS, 0, 0));
+        seen.hover = d.Text(kTooltips, IDC_TOOLTIPS_HOVER);
+        seen.opacity = d.Text(kTooltips, IDC_TOOLTIPS_OPACITY);
+        EXPECT_EQ(s.ItemSize, 200u);
+        EXPECT_EQ(s.LineThickness, 40u);
+        EXPECT_EQ(t.HoverTime, 5000u);
+        EXPECT_EQ(t.Opacity, 250u);
+        EXPECT_EQ(t.FadeSpeed, 30u);
+        d.Slide(kSeparators, IDC_SEPARATORS_THICKNESS, 14);
+        thicknessAfterMove = s.LineThickness;
+        d.CloseBox();
+    });
+    EXPECT_EQ(seen.size, 128);
+    EXPECT_EQ(seen.thickness, 15);
+    EXPECT_EQ(seen.thicknessLabel, L"40");
+    EXPECT_EQ(seen.fade, 10);
+    EXPECT_EQ(seen.hover, L"5000");
+    EXPECT_EQ(seen.opacity, L"250");
+    EXPECT_EQ(thicknessAfterMove, 14u);
+    EXPECT_EQ(s.ItemSize, 200u) << "a control the user did not move keeps the stored value";
+    EXPECT_EQ(t.HoverTime, 5000u);
+}
