@@ -7,11 +7,13 @@ BUILD_DIR=${NAVITREL_BUILD_DIR:-$ROOT/build}
 export WINEPREFIX=${WINEPREFIX:-$BUILD_DIR/wineprefix}
 export WINEDEBUG=-all
 export WINEARCH=win64
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would copy Start-menu shortcuts made in the prefix (the
+# installer test makes some) into the desktop's menus outside Wine.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
           wine wine64 libwine-dev xvfb xauth x11-utils fonts-liberation fonts-wine
-          cmake ninja-build googletest imagemagick)
+          cmake ninja-build googletest imagemagick nsis cmark-gfm)
 
 log() { echo "[$(basename "$0")] $*" >&2; }
 

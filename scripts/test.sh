@@ -5,6 +5,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 bash "$ROOT/scripts/build.sh"
+# What each setup program holds (the x86 one is built but cannot run here).
+bash "$ROOT/scripts/list-setup.sh"
 prepare_prefix
 trap stop_session EXIT
 ensure_display
