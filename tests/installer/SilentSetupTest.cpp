@@ -299,3 +299,16 @@ TEST_F(SilentSetup, SilentUninstallRemovesEveryKeyAndFileAndKeepsTheUsersBarFile
     EXPECT_FALSE(PathExists(InstalledCopy::StartMenuFolder()));
     for (const auto& file : userFiles) EXPECT_EQ(testsupport::ReadFileBytes(file.path), file.bytes) << Narrow(file.path);
 }
+
+TEST_F(SilentSetup, InstallingAgainReplacesTheProgramsAndKeepsTheUsersConfigIni) {
+    const std::string edited = "[Main]\r\nTitel=My own launcher\r\n";
+    ASSERT_TRUE(testsupport::WriteFileBytes(copy_.File(L"config.ini"), edited));
+    ASSERT_TRUE(testsupport::WriteFileBytes(copy_.File(L"readme.html"), "stale"));
+
+    ASSERT_TRUE(copy_.Install());
+    EXPECT_EQ(testsupport::ReadFileBytes(copy_.File(L"config.ini")), edited);
+    EXPECT_NE(testsupport::ReadFileBytes(copy_.File(L"readme.html")), "stale");
+    EXPECT_TRUE(SamePath(ReadString(HKEY_CLASSES_ROOT, std::wstring(kBandClsidKey) + L"\\InprocServer32", nullptr),
+                         copy_.DllPath()));
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation"), copy_.Folder());
+}
