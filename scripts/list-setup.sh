@@ -6,12 +6,19 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+# The machine type in a Windows program's header: 8664 for x64, 14c for x86.
+pe_machine() {
+  local offset
+  offset=$(od -An -t u4 -j 60 -N 4 "$1" | tr -d ' ')
+  od -An -t x2 -j $((offset + 4)) -N 2 "$1" | tr -d ' ' | sed 's/^0*//'
+}
+
 expected=(navitrel.dll powerdusk.exe config.ini readme.html install.html uninstall.exe)
 status=0
 for arch in ${*:-${NAVITREL_ARCHS:-x64 x86}}; do
   case "$arch" in
-    x64) target=amd64-unicode ;;
-    x86) target=x86-unicode ;;
+    x64) target=amd64-unicode machine=8664 ;;
+    x86) target=x86-unicode machine=14c ;;
     *) log "unknown architecture $arch"; exit 2 ;;
   esac
   report="$BUILD_DIR/$arch/navitrel-setup-$arch.log"
@@ -27,6 +34,10 @@ for arch in ${*:-${NAVITREL_ARCHS:-x64 x86}}; do
   echo "navitrel-setup-$arch.exe ($(stat -c %s "$setup") bytes, $(grep -o 'writing output ([^)]*)' "$report" | sed -E 's/writing output \((.*)\)/\1/')):"
   printf '  %s\n' "${files[@]}"
   grep -q "writing output ($target)" "$report" || { log "navitrel-setup-$arch.exe is not a $target setup"; status=1; }
+  # The packed programs are the ones of this build folder.
+  for program in navitrel.dll powerdusk.exe; do
+    [ "$(pe_machine "$BUILD_DIR/$arch/$program")" = "$machine" ] || { log "$arch/$program is not an $arch program"; status=1; }
+  done
   for name in "${expected[@]}"; do
     printf '%s\n' "${files[@]}" | grep -qx "$name" || { log "navitrel-setup-$arch.exe lacks $name"; status=1; }
   done
