@@ -12,7 +12,7 @@
 
 namespace installertest {
 
-// The owned registry keys and the uninstall entry, in the setup's registry view.
+// The Add/Remove Programs entry under HKLM, in the 64-bit view of the x64 setup.
 inline constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Navitrel";
 
 // Runs a program with arguments and waits until it and every process it
