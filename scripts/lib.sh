@@ -10,10 +10,13 @@ export WINEARCH=win64
 # winemenubuilder would copy Start-menu shortcuts made in the prefix (the
 # installer test makes some) into the desktop's menus outside Wine.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Compiler cache: paths below the checkout are hashed relative to it, so
+# several checkouts of the project share the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 
 PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
           wine wine64 libwine-dev xvfb xauth x11-utils fonts-liberation fonts-wine
-          cmake ninja-build googletest imagemagick nsis cmark-gfm)
+          cmake ninja-build googletest imagemagick ccache nsis cmark-gfm)
 
 log() { echo "[$(basename "$0")] $*" >&2; }
 

@@ -4,6 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+bash "$ROOT/scripts/check-layers.sh"
 bash "$ROOT/scripts/build.sh"
 # What each setup program holds (the x86 one is built but cannot run here).
 bash "$ROOT/scripts/list-setup.sh"
