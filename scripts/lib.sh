@@ -7,21 +7,23 @@ BUILD_DIR=${NAVITREL_BUILD_DIR:-$ROOT/build}
 export WINEPREFIX=${WINEPREFIX:-$BUILD_DIR/wineprefix}
 export WINEDEBUG=-all
 export WINEARCH=win64
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would copy Start-menu shortcuts made in the prefix (the
+# installer test makes some) into the desktop's menus outside Wine.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Compiler cache: paths below the checkout are hashed relative to it, so
 # several checkouts of the project share the cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 
 PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
           wine wine64 libwine-dev xvfb xauth x11-utils fonts-liberation fonts-wine
-          cmake ninja-build googletest imagemagick ccache)
+          cmake ninja-build googletest imagemagick ccache nsis cmark-gfm)
 
 # Programs the scripts (and cmake/wine-run.sh) run themselves; what the build
 # files run is read from them. scripts/check-tools.sh checks that each comes
 # from PACKAGES or the base system: add a program here when a script starts
 # using it. Left out: apt-get and sudo, which install PACKAGES in the first place.
 SCRIPT_PROGRAMS=(bash env dirname basename realpath readlink id nproc mktemp mkfifo mkdir
-                 cp rm touch cat tee sed grep sort find dpkg dpkg-query
+                 cp rm touch cat tee sed grep sort find od tr stat dpkg dpkg-query
                  cmake ctest ninja wine wineserver wineboot winepath Xvfb xdpyinfo)
 
 log() { echo "[$(basename "$0")] $*" >&2; }

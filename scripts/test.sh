@@ -8,6 +8,8 @@ bash "$ROOT/scripts/check-layers.sh"
 bash "$ROOT/scripts/build.sh"
 # Every program the build and these scripts run must come from PACKAGES.
 bash "$ROOT/scripts/check-tools.sh"
+# What each setup program holds (the x86 one is built but cannot run here).
+bash "$ROOT/scripts/list-setup.sh"
 prepare_prefix
 trap stop_session EXIT
 ensure_display
