@@ -188,8 +188,11 @@ void ShortcutSettingsDialog::ApplyImage() {
     item_.imageBitmap = LoadItemImage(item_.imagePath.c_str());
 }
 
+// A stored picture path counts even when its file gave no bitmap (a picture
+// on a drive that is not there today): the box starts checked, so OK keeps
+// the path instead of dropping it.
 bool ShortcutSettingsDialog::ItemHasCustomImage() const noexcept {
-    return !item_.imagePath.empty() && item_.imageBitmap.Valid();
+    return !item_.imagePath.empty() && item_.imagePath != kNoImagePath;
 }
 
 bool ShortcutSettingsDialog::CustomImageChecked() const noexcept {

@@ -33,6 +33,9 @@ constexpr wchar_t kCaption[] = L"Shortcut Settings";
 // watcher's thread.
 int PreviewPicturePixels(HWND dialog) {
     HWND preview = ::GetDlgItem(dialog, IDC_IMAGE_PREVIEW);
+    // A paint still pending from the dialog's first showing is done first;
+    // nothing is invalidated here.
+    ::UpdateWindow(preview);
     testsupport::WindowPixels pixels(preview);
     if (!pixels.Valid()) return -1;
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
@@ -328,4 +331,30 @@ TEST_F(ShortcutSettingsDialogTest, BrowsingForAPictureShowsItAndIgnoresAFileThat
         EXPECT_EQ(preview.cy, c.preview.cy);
         EXPECT_FALSE(item.imageBitmap) << "browsing touches only the dialog";
     }
+}
+
+// A stored picture whose file is missing today is still the item's picture:
+// the dialog shows its path with the box checked, and OK keeps it.
+TEST_F(ShortcutSettingsDialogTest, AStoredPicturePathWithoutBitmapSurvivesOk) {
+    const std::wstring missing = fixture_.RedBitmapFile() + L".missing.png";
+    BarItem& item = fixture_.AddItem(missing);
+    ASSERT_FALSE(item.imageBitmap);
+    bool checked = false;
+    std::wstring imagePath;
+    int pixels = -1;
+    ModalBoxWatcher watcher(Drive([&](HWND dialog) {
+        checked = Checked(dialog, IDC_USE_CUSTOM_IMAGE);
+        imagePath = ControlText(dialog, IDC_IMAGE_PATH);
+        pixels = PreviewPicturePixels(dialog);
+        SetControlText(dialog, IDC_ITEM_NAME, L"Only renamed");
+        return Click(dialog, IDOK);
+    }));
+    EXPECT_EQ(Show(item), IDOK);
+    watcher.Stop();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(imagePath, missing);
+    EXPECT_EQ(pixels, 0);
+    EXPECT_EQ(item.name, L"Only renamed");
+    EXPECT_EQ(item.imagePath, missing);
+    EXPECT_NE(fixture_.ItemsFileText().find(L"<Bitmap>" + missing + L"</Bitmap>"), std::wstring::npos);
 }
