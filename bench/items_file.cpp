@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "bar/ItemList.h"
-#include "bar/ShellPidl.h"
-#include "bar/ShortcutItem.h"
+#include "model/ItemList.h"
+#include "model/ShellPidl.h"
+#include "model/ShortcutItem.h"
 #include "persist/BarFilePaths.h"
-#include "persist/BarSettings.h"
+#include "model/BarSettings.h"
 #include "persist/ItemsFile.h"
 #include "persist/XmlDom.h"
 #include "support/Handles.h"

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "bar/BarItem.h"
-#include "bar/ItemList.h"
+#include "model/BarItem.h"
+#include "model/ItemList.h"
 #include "bar/RowPainter.h"
-#include "persist/BarSettings.h"
+#include "model/BarSettings.h"
 #include "persist/ItemImage.h"
 #include "support/GdiplusHandles.h"
 #include "support/Handles.h"

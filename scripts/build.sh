@@ -17,6 +17,7 @@ for arch in ${NAVITREL_ARCHS:-x64 x86}; do
   dir="$BUILD_DIR/$arch"
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$toolchain" >/dev/null
   fi
   # Progress lines are dropped; warnings and errors stay (pipefail keeps the status).

@@ -8,10 +8,13 @@ export WINEPREFIX=${WINEPREFIX:-$BUILD_DIR/wineprefix}
 export WINEDEBUG=-all
 export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Compiler cache: paths below the checkout are hashed relative to it, so
+# several checkouts of the project share the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 
 PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
           wine wine64 libwine-dev xvfb xauth x11-utils fonts-liberation fonts-wine
-          cmake ninja-build googletest imagemagick)
+          cmake ninja-build googletest imagemagick ccache)
 
 log() { echo "[$(basename "$0")] $*" >&2; }
 

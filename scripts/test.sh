@@ -4,6 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+bash "$ROOT/scripts/check-layers.sh"
 bash "$ROOT/scripts/build.sh"
 prepare_prefix
 trap stop_session EXIT

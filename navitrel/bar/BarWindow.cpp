@@ -2,7 +2,7 @@
 
 #include <windowsx.h>
 
-#include "server/Module.h"
+#include "support/Module.h"
 
 namespace {
 
@@ -17,6 +17,13 @@ thread_local BarWindow* t_creating = nullptr;
 constexpr LONG kFrameBits = WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE;
 
 }  // namespace
+
+BarWindow::BarWindow(BarHost& host) noexcept : host_(host) {
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    // Its result is not looked at: without GDI+ only its drawing is missing.
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) gdiplus_.Reset(token);
+}
 
 BarWindow::~BarWindow() {
     if (hwnd_ && ::IsWindow(hwnd_)) DetachWindow();
@@ -101,7 +108,7 @@ LRESULT CALLBACK BarWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     if (!self || self->hwnd_ != hwnd)
         return ::CallWindowProcW(g_listBoxProc, hwnd, msg, wParam, lParam);
 
-    self->HoldForMessage();
+    self->host_.HoldForMessage();
     LRESULT result = 0;
     try {
         result = self->ProcessMessage(msg, wParam, lParam);
@@ -109,7 +116,7 @@ LRESULT CALLBACK BarWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
         result = 0;
     }
     if (msg == WM_NCDESTROY) self->DetachWindow();
-    self->EndHoldForMessage();
+    self->host_.EndHoldForMessage();
     return result;
 }
 

@@ -1,13 +1,24 @@
 // The bar's window: a superclassed system list box ("Railstrip") with
 // owner-drawn rows of variable height, and its message dispatch.
 //
-// BarWindow is the window part of the band object: the band derives from it
-// and implements the message handlers, so every handler reaches the bar's
-// state directly. Messages the bar does not handle, and those whose handler
+// BarWindow is the window part of the band object: the band derives from it.
+// The bar window holds the bar's settings, tooltip and mouse, drag and menu
+// state and handles its own messages; what it needs of the band it asks
+// through BarHost. Messages the bar does not handle, and those whose handler
 // clears the handled flag, go on to the list box's own procedure.
 #pragma once
 
 #include <windows.h>
+#include <shobjidl.h>
+#include <memory>
+
+#include "bar/BarHost.h"
+#include "bar/TooltipWindow.h"
+#include "model/BarSettings.h"
+#include "model/DragRecord.h"
+#include "support/ComPtr.h"
+#include "support/GdiplusHandles.h"
+#include "support/Handles.h"
 
 // Window frame values (extended style bits of the bar window).
 constexpr int kFrameNone = 0;        // neither WS_EX_DLGMODALFRAME nor WS_EX_CLIENTEDGE
@@ -37,8 +48,16 @@ public:
     // at once when the style changes.
     void SetFrameStyle(int value) noexcept;
 
+    // The bar's live settings (all but the tooltip group) and the tooltip.
+    BarSettings& Settings() noexcept { return settings_; }
+    TooltipWindow& Tooltip() noexcept { return tooltip_; }
+
+    // Row whose context menu was opened.
+    int ContextRow = 0;
+
 protected:
-    BarWindow() noexcept = default;
+    // GDI+ is started here, before the settings and the tooltip are made.
+    explicit BarWindow(BarHost& host) noexcept;
     // A window still alive here is let go of: its messages go to the list box alone.
     virtual ~BarWindow();
 
@@ -50,26 +69,10 @@ protected:
     // The list box's own procedure, for messages the bar passes on.
     LRESULT CallListBoxProc(UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
 
-    // Keeps the window object alive while one message is dispatched: a handler
-    // may lead the host to close and release the object before it returns.
-    virtual void HoldForMessage() noexcept = 0;
-    virtual void EndHoldForMessage() noexcept = 0;
-
-    // Message handlers, one per message; x, y are signed 16-bit coordinates
-    // from lParam (screen coordinates for the context menu, else client).
-    virtual void OnContextMenu(int x, int y) = 0;
-    virtual void OnLeftButtonUp(int x, int y) = 0;
-    virtual void OnLeftButtonDown(WPARAM keys, int x, int y) = 0;
-    virtual void OnWindowPosChanging(WINDOWPOS* pos) = 0;
-    // Paints the background; the result is the message's result.
-    virtual LRESULT OnEraseBackground(HDC dc) = 0;
-    virtual void OnPaint() = 0;
-    virtual void OnMouseMove(WPARAM keys, int x, int y) = 0;
-    virtual void OnMouseLeave() = 0;
-    virtual void OnMouseHover(int x, int y) = 0;
-    // Owner-draw requests; only called for rows of the bar window itself.
-    virtual void OnDrawItem(DRAWITEMSTRUCT* item) = 0;
-    virtual void OnMeasureItem(MEASUREITEMSTRUCT* item) = 0;
+    // Declared first: GDI+ is shut down after everything that draws with it.
+    UniqueGdiplusToken gdiplus_;
+    BarSettings settings_;  // holds the item font
+    TooltipWindow tooltip_;
 
 private:
     static bool RegisterBarClass() noexcept;
@@ -78,10 +81,37 @@ private:
     LRESULT ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     bool DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool DispatchOwnerDraw(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    // The second press of a double click does nothing (a double click acts as two clicks).
-    void IgnoreDoubleClick() noexcept {}
     void DetachWindow() noexcept;
 
+    // Message handlers, one per message; x, y are signed 16-bit coordinates
+    // from lParam (screen coordinates for the context menu, else client).
+    void OnContextMenu(int x, int y);
+    void OnLeftButtonUp(int x, int y);
+    void OnLeftButtonDown(WPARAM keys, int x, int y);
+    void OnWindowPosChanging(WINDOWPOS* pos);
+    // Paints the background; the result is the message's result.
+    LRESULT OnEraseBackground(HDC dc);
+    void OnPaint();
+    void OnMouseMove(WPARAM keys, int x, int y);
+    void OnMouseLeave();
+    void OnMouseHover(int x, int y);
+    // The second press of a double click does nothing (a double click acts as two clicks).
+    void IgnoreDoubleClick() noexcept {}
+    // Owner-draw requests; only called for rows of the bar window itself.
+    void OnDrawItem(DRAWITEMSTRUCT* item);
+    void OnMeasureItem(MEASUREITEMSTRUCT* item);
+
+    BarHost& host_;
     HWND hwnd_ = nullptr;
     BOOL messageHandled_ = FALSE;
+
+    // Mouse, drag and menu state of the bar.
+    BOOL dragging_ = FALSE;
+    BOOL trackingNeeded_ = TRUE;
+    BOOL menuOpen_ = FALSE;
+    int pressedRow_ = -1;
+    std::unique_ptr<DragRecord> dragRecord_;
+    ComPtr<IContextMenu> shellContextMenu_;
+    UniqueHMenu shellContextPopup_;
+    POINT lastHoverPoint_{0, 0};
 };

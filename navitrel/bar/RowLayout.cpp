@@ -1,6 +1,6 @@
 #include "bar/RowLayout.h"
 
-#include "bar/ItemList.h"
+#include "model/ItemList.h"
 
 UINT RowHeightOf(HWND bar, int row, const BarSettings& settings) noexcept {
     return IsSeparator(bar, row) ? settings.SeparatorRowHeight() : settings.ShortcutRowHeight();

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "persist/BarSettings.h"
+#include "model/BarSettings.h"
 
 // The height of a row as the settings give it: a separator row
 // LineThickness + 8, any other row (shortcut or spacer) ItemSize + 5.

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "bar/BarItem.h"
-#include "bar/ItemList.h"
+#include "model/BarItem.h"
+#include "model/ItemList.h"
 #include "support/Handles.h"
 
 namespace {

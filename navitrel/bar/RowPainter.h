@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "persist/BarSettings.h"
+#include "model/BarSettings.h"
 
 // WM_ERASEBKGND: fills the client area outside the rows with BGColor. The
 // result is the message's result (1).

@@ -3,7 +3,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include "bar/ShellPidl.h"
+#include "model/ShellPidl.h"
 
 std::wstring AppDataFolderPath(HWND owner) {
     LPITEMIDLIST list = nullptr;

@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "bar/ItemList.h"
-#include "bar/ShortcutItem.h"
+#include "model/ItemList.h"
+#include "model/ShortcutItem.h"
 #include "persist/BarFilePaths.h"
 #include "persist/ItemImage.h"
 #include "persist/XmlReader.h"

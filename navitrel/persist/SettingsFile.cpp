@@ -5,9 +5,9 @@
 #include <exception>
 #include <string>
 
-#include "bar/TooltipWindow.h"
+#include "model/TooltipSettings.h"
 #include "persist/BarFilePaths.h"
-#include "persist/BarSettings.h"
+#include "model/BarSettings.h"
 #include "persist/XmlReader.h"
 #include "persist/XmlWriter.h"
 
@@ -69,7 +69,7 @@ void WriteSeparator(XmlWriter& writer, const BarSettings& s) {
     AddNumber(writer, L"LineColor", s.LineColor);
 }
 
-void WriteToolTips(XmlWriter& writer, const TooltipWindow& t) {
+void WriteToolTips(XmlWriter& writer, const TooltipSettings& t) {
     AddNumber(writer, L"Enabled", t.Enabled);
     AddNumber(writer, L"FrameColor", ArgbToColorref(t.FrameColor));
     AddNumber(writer, L"FillColor", ArgbToColorref(t.FillColor));
@@ -177,7 +177,7 @@ void ReadSeparator(XmlReader& reader, BarSettings& s) {
     ReadNumber(reader, L"LineColor", s.LineColor);
 }
 
-void ReadToolTips(XmlReader& reader, TooltipWindow& t) {
+void ReadToolTips(XmlReader& reader, TooltipSettings& t) {
     ReadNumber(reader, L"Enabled", t.Enabled);
     COLORREF color = 0;
     if (ReadNumber(reader, L"FrameColor", color)) t.SetFrameColor(color);

@@ -14,13 +14,13 @@
 #include <functional>
 
 class BarSettings;
-class TooltipWindow;
+class TooltipSettings;
 
 // The parts of one bar that the settings file reads and writes.
 struct SettingsFileBar {
     HWND window = nullptr;             // the bar window
     BarSettings* settings = nullptr;   // everything but the tooltip group
-    TooltipWindow* tooltip = nullptr;  // the tooltip group
+    TooltipSettings* tooltip = nullptr;  // the tooltip group
     // The bar window's frame: 0 none, 1 modal frame, 2 client edge.
     std::function<int()> getFrameStyle;
     std::function<void(int value)> setFrameStyle;

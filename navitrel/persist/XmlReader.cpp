@@ -3,7 +3,7 @@
 #include <new>
 
 #include "persist/XmlVisitor.h"
-#include "server/Module.h"
+#include "support/Module.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "server/BandObject.h"
 
-#include "bar/ItemList.h"
+#include "model/ItemList.h"
 #include "bar/RowLayout.h"
 #include "persist/ItemsFile.h"
 #include "persist/SettingsFile.h"
@@ -18,20 +18,15 @@ const InterfaceEntry BandObject::kInterfaces[9] = {
     INTERFACE_ENTRY(BandObject, IDropTarget),
 };
 
-// The settings take their defaults (system colours of this moment, the item
-// font) and the tooltip is made with the members.
-BandObject::BandObject() noexcept {
+// The bar window part starts GDI+ and makes the settings with their defaults
+// (system colours of this moment, the item font) and the tooltip.
+BandObject::BandObject() noexcept : BarWindow(static_cast<BarHost&>(*this)) {
     settings_.SetTitleBarCaption(L"");
-    // Its result is not looked at: without GDI+ only its drawing is missing.
-    Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplusInput_, nullptr);
 }
 
-// The bar window and the entries are not touched: CloseDW has ended them.
-BandObject::~BandObject() {
-    settings_.ItemFont.Reset();
-    if (gdiplusToken_) Gdiplus::GdiplusShutdown(gdiplusToken_);
-    // The tooltip, the shell menu, the drop target and the site go with the members.
-}
+// The bar window and the entries are not touched: CloseDW has ended them. The
+// font, the tooltip and GDI+ go with the bar window part.
+BandObject::~BandObject() = default;
 
 // IObjectWithSite
 
@@ -165,6 +160,17 @@ STDMETHODIMP BandObject::Load(IStream*) noexcept { return S_OK; }
 STDMETHODIMP BandObject::Save(IStream*, BOOL) noexcept { return S_OK; }
 
 STDMETHODIMP BandObject::GetSizeMax(ULARGE_INTEGER*) noexcept { return E_NOTIMPL; }
+
+// BarHost
+
+void BandObject::HoldForMessage() noexcept { AddRef(); }
+
+void BandObject::EndHoldForMessage() noexcept { Release(); }
+
+// The host frame is left as the host made it for now.
+void BandObject::ApplyPendingFrameAdjustment() noexcept {}
+
+bool BandObject::AdjustBarPosition(WINDOWPOS*) noexcept { return false; }
 
 // IDropTarget
 

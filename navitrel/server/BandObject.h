@@ -1,6 +1,7 @@
 // The band object Explorer hosts as the vertical bar: coclass Railstrip. It is
-// the root of one open bar: it owns the bar window (its window part), the
-// settings, the tooltip and the drag, drop, menu and host-frame state.
+// the root of one open bar: it owns the bar window (its window part, which
+// holds the settings, the tooltip and the mouse and menu state), the drop and
+// host-frame state, and answers the bar window's requests (BarHost).
 #pragma once
 
 #include <windows.h>
@@ -13,9 +14,9 @@
 
 #include "Navitrel_h.h"
 #include "bar/BarWindow.h"
-#include "bar/DragRecord.h"
+#include "model/DragRecord.h"
 #include "bar/TooltipWindow.h"
-#include "persist/BarSettings.h"
+#include "model/BarSettings.h"
 #include "persist/SettingsFile.h"
 #include "support/ComObject.h"
 #include "support/ComPtr.h"
@@ -25,6 +26,7 @@
 class BandObject final
     : public ComObject<BandObject, TypeLibDispatch<IRailstrip>, IObjectWithSite, IDeskBand,
                        IPersistStream, IDropTarget>,
+      public BarHost,
       public BarWindow {
 public:
     // QueryInterface order; IUnknown is answered with the first entry.
@@ -70,16 +72,13 @@ public:
     STDMETHODIMP DragLeave() noexcept override;
     STDMETHODIMP Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept override;
 
-    // The window of the top-level browser (the Explorer window hosting the bar),
-    // or null; a site without the browser services is reported in a message box.
-    HWND FindBrowserWindow() noexcept;
-    // Asks the browser to hide this bar. The host may close and release the
-    // band before this returns: the caller touches nothing of it afterwards.
-    void CloseBar() noexcept;
-
-    // The bar's live settings (all but the tooltip group) and the tooltip.
-    BarSettings& Settings() noexcept { return settings_; }
-    TooltipWindow& Tooltip() noexcept { return tooltip_; }
+    // BarHost: what the bar window asks of the band.
+    void HoldForMessage() noexcept override;
+    void EndHoldForMessage() noexcept override;
+    HWND FindBrowserWindow() noexcept override;
+    void CloseBar() noexcept override;
+    void ApplyPendingFrameAdjustment() noexcept override;
+    bool AdjustBarPosition(WINDOWPOS* pos) noexcept override;
 
     // Host frame state: whether the title area still has to be hidden (at the
     // next paint), whether it is hidden now, its measured height and the
@@ -88,24 +87,6 @@ public:
     BOOL TitleHidden = FALSE;
     int TitleOffset = 0;
     RECT SavedFrameRect{};
-    // Row whose context menu was opened.
-    int ContextRow = 0;
-
-protected:
-    // BarWindow: the bar window's messages.
-    void HoldForMessage() noexcept override;
-    void EndHoldForMessage() noexcept override;
-    void OnContextMenu(int x, int y) override;
-    void OnLeftButtonUp(int x, int y) override;
-    void OnLeftButtonDown(WPARAM keys, int x, int y) override;
-    void OnWindowPosChanging(WINDOWPOS* pos) override;
-    LRESULT OnEraseBackground(HDC dc) override;
-    void OnPaint() override;
-    void OnMouseMove(WPARAM keys, int x, int y) override;
-    void OnMouseLeave() override;
-    void OnMouseHover(int x, int y) override;
-    void OnDrawItem(DRAWITEMSTRUCT* item) override;
-    void OnMeasureItem(MEASUREITEMSTRUCT* item) override;
 
 private:
     // Makes the bar window, fills the list and reads the settings; whether the window exists.
@@ -123,18 +104,6 @@ private:
     BOOL contextHelp_ = FALSE;
     HWND parentWindow_ = nullptr;
     ComPtr<IInputObjectSite> site_;
-    Gdiplus::GdiplusStartupInput gdiplusInput_;
-    ULONG_PTR gdiplusToken_ = 0;
-    BarSettings settings_;  // holds the item font
-    BOOL dragging_ = FALSE;
-    BOOL trackingNeeded_ = TRUE;
-    BOOL menuOpen_ = FALSE;
-    int pressedRow_ = -1;
-    std::unique_ptr<DragRecord> dragRecord_;
     IDataObject* dragData_ = nullptr;  // not counted: valid during one drag over the bar
     ComPtr<IDropTarget> entryDropTarget_;
-    ComPtr<IContextMenu> shellContextMenu_;
-    UniqueHMenu shellContextPopup_;
-    TooltipWindow tooltip_;
-    POINT lastHoverPoint_{0, 0};
 };

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "server/Module.h"
+#include "support/Module.h"
 
 ClassFactory* ClassFactory::Create(CreateInstanceFunction create) noexcept {
     return new (std::nothrow) ClassFactory(create);

@@ -3,7 +3,7 @@
 #include <unknwn.h>
 
 #include "server/ClassFactory.h"
-#include "server/Module.h"
+#include "support/Module.h"
 #include "server/ServedClasses.h"
 #include "support/Handles.h"
 

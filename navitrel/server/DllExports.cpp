@@ -4,7 +4,7 @@
 #include <objbase.h>
 
 #include "server/ClassObjects.h"
-#include "server/Module.h"
+#include "support/Module.h"
 #include "server/Registration.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -4,7 +4,7 @@
 #include <oleauto.h>
 
 #include "Navitrel_h.h"
-#include "server/Module.h"
+#include "support/Module.h"
 #include "server/ServedClasses.h"
 #include "support/ComPtr.h"
 #include "support/Handles.h"

@@ -15,7 +15,7 @@
 #include <iterator>
 #include <new>
 
-#include "server/Module.h"
+#include "support/Module.h"
 #include "support/InterfaceTable.h"
 
 // State shared by every COM object: the reference count, the controlling

@@ -2,7 +2,7 @@
 
 #include <oleauto.h>
 
-#include "server/Module.h"
+#include "support/Module.h"
 
 HRESULT LoadModuleTypeInfo(REFGUID guid, ITypeInfo** out) noexcept {
     if (!out) return E_POINTER;

@@ -9,10 +9,10 @@
 
 #include "BandTesting.h"
 #include "FolderWindow.h"
-#include "bar/ItemList.h"
-#include "bar/ShellPidl.h"
-#include "bar/ShortcutItem.h"
-#include "persist/BarSettings.h"
+#include "model/ItemList.h"
+#include "model/ShellPidl.h"
+#include "model/ShortcutItem.h"
+#include "model/BarSettings.h"
 #include "support/BarFileMutations.h"
 #include "support/TestSupport.h"
 

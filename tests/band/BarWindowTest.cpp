@@ -7,7 +7,7 @@
 
 #include "BandTesting.h"
 #include "FolderWindow.h"
-#include "bar/ItemList.h"
+#include "model/ItemList.h"
 #include "support/TestSupport.h"
 
 using testsupport::kBandClsid;

@@ -14,9 +14,9 @@
 
 #include "BandTesting.h"
 #include "FolderWindow.h"
-#include "bar/ItemList.h"
+#include "model/ItemList.h"
 #include "bar/RowLayout.h"
-#include "bar/ShortcutItem.h"
+#include "model/ShortcutItem.h"
 #include "persist/ItemImage.h"
 #include "support/GdiplusHandles.h"
 #include "support/TestSupport.h"

@@ -14,10 +14,10 @@
 
 #include "BarFileFixtures.h"
 #include "ItemImageFiles.h"
-#include "bar/ItemList.h"
-#include "bar/ItemListWindow.h"
-#include "bar/TooltipWindow.h"
-#include "persist/BarSettings.h"
+#include "model/ItemList.h"
+#include "model/ItemListWindow.h"
+#include "model/TooltipSettings.h"
+#include "model/BarSettings.h"
 #include "persist/ItemsFile.h"
 #include "persist/SettingsFile.h"
 #include "support/AppDataFolder.h"
@@ -50,7 +50,7 @@ void RunMutatedFiles(unsigned batch) {
 
         // As the bar starts and closes: items, settings; then save both.
         BarSettings settings;
-        TooltipWindow tooltip;
+        TooltipSettings tooltip;
         SettingsFileBar bar;
         bar.window = window.Get();
         bar.settings = &settings;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "persist/BarSettings.h"
+#include "model/BarSettings.h"
 
 TEST(BarSettings, Defaults) {
     const BarSettings settings;

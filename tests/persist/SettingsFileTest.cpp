@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "BarFileFixtures.h"
-#include "bar/ItemListWindow.h"
-#include "bar/TooltipWindow.h"
-#include "persist/BarSettings.h"
+#include "model/ItemListWindow.h"
+#include "model/TooltipSettings.h"
+#include "model/BarSettings.h"
 #include "persist/SettingsFile.h"
 #include "support/AppDataFolder.h"
 
@@ -23,7 +23,7 @@ std::wstring Number(unsigned long value) { return std::to_wstring(value); }
 // host frame.
 struct BarState {
     BarSettings settings;
-    TooltipWindow tooltip;
+    TooltipSettings tooltip;
     int frame = 0;
     std::vector<int> frameCalls;
     std::vector<std::pair<BOOL, BOOL>> closeButtonCalls;
@@ -151,7 +151,7 @@ TEST_F(SettingsFile, FullFileReadsEveryKeyAndIsWrittenBackAsItWas) {
     EXPECT_EQ(s.LineThickness, 4u);
     EXPECT_EQ(s.LineWidth, 75u);
     EXPECT_EQ(s.LineColor, 32768u);
-    const TooltipWindow& t = state.tooltip;
+    const TooltipSettings& t = state.tooltip;
     EXPECT_EQ(t.Enabled, 0);
     EXPECT_EQ(t.FrameColor, 0xFFFF0000u);
     EXPECT_EQ(t.FillColor, 0xFF00FF00u);

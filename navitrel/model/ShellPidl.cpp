@@ -1,4 +1,4 @@
-#include "bar/ShellPidl.h"
+#include "model/ShellPidl.h"
 
 #include <shlwapi.h>
 #include <shellapi.h>

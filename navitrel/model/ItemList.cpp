@@ -1,8 +1,8 @@
-#include "bar/ItemList.h"
+#include "model/ItemList.h"
 
 #include <shlobj.h>
 
-#include "bar/ShortcutItem.h"
+#include "model/ShortcutItem.h"
 
 namespace {
 

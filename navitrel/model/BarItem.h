@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <string>
 
-#include "bar/ShellPidl.h"
+#include "model/ShellPidl.h"
 #include "support/Handles.h"
 
 // Image path of an item without a custom image.

@@ -1,4 +1,4 @@
-// Every user setting of one bar but the tooltip group (held by TooltipWindow)
+// Every user setting of one bar but the tooltip group (TooltipSettings, held by the tooltip window)
 // and WindowFrame (held in the bar window's extended style).
 #pragma once
 

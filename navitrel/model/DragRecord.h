@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <memory>
 
-#include "bar/BarItem.h"
+#include "model/BarItem.h"
 #include "support/Handles.h"
 
 struct DragRecord {

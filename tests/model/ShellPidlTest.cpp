@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ItemListWindow.h"
-#include "bar/ShellPidl.h"
-#include "bar/ShortcutItem.h"
+#include "model/ShellPidl.h"
+#include "model/ShortcutItem.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bar/BarItem.h"
+#include "model/BarItem.h"
 
 const wchar_t kNoImagePath[] = L"/0";
 

@@ -1,10 +1,10 @@
 // The tooltip group of the settings, held by the tooltip window.
 #include <gtest/gtest.h>
 
-#include "bar/TooltipWindow.h"
+#include "model/TooltipSettings.h"
 
 TEST(TooltipSettings, DefaultsAndOpaqueColourSetters) {
-    TooltipWindow tooltip;
+    TooltipSettings tooltip;
     EXPECT_EQ(tooltip.Enabled, 1);
     EXPECT_EQ(tooltip.FrameColor, 0xFF000000u);
     EXPECT_EQ(tooltip.FillColor, 0xFFFFFFFFu);

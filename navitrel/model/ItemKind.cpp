@@ -1,4 +1,4 @@
-#include "bar/ItemKind.h"
+#include "model/ItemKind.h"
 
 #include <cwchar>
 

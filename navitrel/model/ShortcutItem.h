@@ -5,7 +5,7 @@
 #include <shlobj.h>
 #include <memory>
 
-#include "bar/BarItem.h"
+#include "model/BarItem.h"
 
 // Icon edge of a shortcut's shell icon, in pixels.
 constexpr int kShortcutIconSize = 128;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ItemListWindow.h"
-#include "bar/ItemList.h"
+#include "model/ItemList.h"
 
 namespace {
 

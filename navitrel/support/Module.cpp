@@ -1,4 +1,4 @@
-#include "server/Module.h"
+#include "support/Module.h"
 
 namespace {
 HINSTANCE g_instance = nullptr;

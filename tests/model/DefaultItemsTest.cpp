@@ -4,7 +4,7 @@
 #include <shlobj.h>
 
 #include "ItemListWindow.h"
-#include "bar/ItemList.h"
+#include "model/ItemList.h"
 
 TEST(DefaultItems, FirstStartGivesSevenRows) {
     // -1: the separator before the recycle bin.

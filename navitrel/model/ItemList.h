@@ -10,10 +10,10 @@
 #include <windows.h>
 #include <memory>
 
-#include "bar/BarItem.h"
-#include "bar/DragRecord.h"
-#include "bar/ItemKind.h"
-#include "persist/BarSettings.h"
+#include "model/BarItem.h"
+#include "model/DragRecord.h"
+#include "model/ItemKind.h"
+#include "model/BarSettings.h"
 
 // The record of a shortcut or spacer row; null for a separator or a missing row.
 BarItem* ItemAt(HWND list, int index) noexcept;

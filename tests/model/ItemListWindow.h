@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "bar/BarItem.h"
+#include "model/BarItem.h"
 #include "support/ComPtr.h"
 #include "support/Handles.h"
 

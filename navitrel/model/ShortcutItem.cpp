@@ -1,4 +1,4 @@
-#include "bar/ShortcutItem.h"
+#include "model/ShortcutItem.h"
 
 #include <new>
 

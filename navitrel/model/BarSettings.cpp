@@ -1,4 +1,4 @@
-#include "persist/BarSettings.h"
+#include "model/BarSettings.h"
 
 #include <cwchar>
 

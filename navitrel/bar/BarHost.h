@@ -1,0 +1,30 @@
+// What the bar window needs from the object that hosts it (the band object):
+// the bar reaches up only through this interface and never includes the band.
+#pragma once
+
+#include <windows.h>
+
+class BarHost {
+public:
+    // Keeps the host alive while one message of the bar window is dispatched:
+    // a handler may lead Explorer to close and release the host before it returns.
+    virtual void HoldForMessage() noexcept = 0;
+    virtual void EndHoldForMessage() noexcept = 0;
+
+    // The window of the top-level browser (the Explorer window hosting the
+    // bar), or null; a site without the browser services is reported in a box.
+    virtual HWND FindBrowserWindow() noexcept = 0;
+    // Asks the browser to hide the bar. The host may close and release the
+    // band before this returns: the caller touches nothing of it afterwards.
+    virtual void CloseBar() noexcept = 0;
+
+    // Host frame: called at the start of every paint of the bar window, so a
+    // pending adjustment of Explorer's bar frame is applied once it shows.
+    virtual void ApplyPendingFrameAdjustment() noexcept = 0;
+    // Host frame: the bar window is about to be moved or sized; true when the
+    // host changed the position (the list box then sees the changed values).
+    virtual bool AdjustBarPosition(WINDOWPOS* pos) noexcept = 0;
+
+protected:
+    ~BarHost() = default;
+};
