@@ -1,6 +1,6 @@
 #include "server/BandDialogs.h"
 
-#include "bar/ItemList.h"
+#include "model/ItemList.h"
 #include "persist/ItemsFile.h"
 #include "server/BandObject.h"
 #include "ui/AboutDialog.h"

@@ -1,7 +1,7 @@
 #include "ui/AboutDialog.h"
 
 #include "resources/dialogs.h"
-#include "ui/DialogModule.h"
+#include "support/Module.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ namespace {
 std::wstring ModulePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetModuleFileNameW(DialogModule(), &path[0], static_cast<DWORD>(path.size()));
+        const DWORD length = ::GetModuleFileNameW(ModuleInstance(), &path[0], static_cast<DWORD>(path.size()));
         if (length == 0) return std::wstring();
         if (length < path.size()) {
             path.resize(length);
@@ -28,7 +28,7 @@ std::wstring BesideModule(const wchar_t* fileName) {
 
 std::wstring ResourceString(UINT id) {
     const wchar_t* text = nullptr;
-    const int length = ::LoadStringW(DialogModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
+    const int length = ::LoadStringW(ModuleInstance(), id, reinterpret_cast<LPWSTR>(&text), 0);
     return length > 0 && text ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
 }
 

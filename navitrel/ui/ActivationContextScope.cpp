@@ -1,7 +1,7 @@
 #include "ui/ActivationContextScope.h"
 
 #include "resources/resource.h"
-#include "ui/DialogModule.h"
+#include "support/Module.h"
 
 bool ActivationContextWanted(const OSVERSIONINFOW& version) noexcept {
     return version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 5 &&
@@ -24,7 +24,7 @@ bool SystemWantsContext() noexcept {
 
 ActivationContextScope::ActivationContextScope(HMODULE module) noexcept {
     if (!SystemWantsContext()) return;
-    if (!module) module = DialogModule();
+    if (!module) module = ModuleInstance();
     wchar_t path[MAX_PATH] = L"";
     const DWORD length = ::GetModuleFileNameW(module, path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;

@@ -1,9 +1,9 @@
 #include "ui/ModalDialog.h"
 
-#include "ui/DialogModule.h"
+#include "support/Module.h"
 
 INT_PTR ModalDialog::ShowModal(HWND parent) noexcept {
-    const INT_PTR result = ::DialogBoxParamW(DialogModule(), MAKEINTRESOURCEW(templateId_), parent,
+    const INT_PTR result = ::DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(templateId_), parent,
                                              &ModalDialog::DialogProc, reinterpret_cast<LPARAM>(this));
     hwnd_ = nullptr;
     if (result == -1) ::SetLastError(ERROR_OUTOFMEMORY);

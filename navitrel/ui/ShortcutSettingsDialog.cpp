@@ -4,7 +4,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include "bar/ShortcutItem.h"
+#include "model/ShortcutItem.h"
 #include "persist/ItemImage.h"
 #include "resources/dialogs.h"
 #include "support/GdiplusHandles.h"

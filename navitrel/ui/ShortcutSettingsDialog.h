@@ -6,8 +6,8 @@
 #include <windows.h>
 #include <string>
 
-#include "bar/BarItem.h"
-#include "bar/ShellPidl.h"
+#include "model/BarItem.h"
+#include "model/ShellPidl.h"
 #include "support/Handles.h"
 #include "ui/ModalDialog.h"
 #include "ui/ShortcutDialogOwner.h"

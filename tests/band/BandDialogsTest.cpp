@@ -8,7 +8,7 @@
 
 #include "BandTesting.h"
 #include "FolderWindow.h"
-#include "bar/ItemList.h"
+#include "model/ItemList.h"
 #include "server/BandDialogs.h"
 #include "support/TestSupport.h"
 

@@ -2,8 +2,8 @@
 
 #include <shlobj.h>
 
-#include "bar/ItemList.h"
-#include "bar/ShortcutItem.h"
+#include "model/ItemList.h"
+#include "model/ShortcutItem.h"
 #include "persist/ItemImage.h"
 #include "persist/ItemsFile.h"
 #include "support/TestPaths.h"

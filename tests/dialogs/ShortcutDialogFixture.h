@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "bar/BarItem.h"
-#include "persist/BarSettings.h"
+#include "model/BarItem.h"
+#include "model/BarSettings.h"
 #include "support/AppDataFolder.h"
 #include "support/GdiplusHandles.h"
 #include "support/Handles.h"

@@ -11,7 +11,7 @@
 
 #include "DialogDriving.h"
 #include "ShortcutDialogFixture.h"
-#include "bar/ShellPidl.h"
+#include "model/ShellPidl.h"
 #include "resources/dialogs.h"
 #include "support/ModalBoxWatcher.h"
 #include "support/WindowPixels.h"
