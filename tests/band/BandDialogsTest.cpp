@@ -1,0 +1,90 @@
+// The bar's "edit" and "about" commands as the band runs them: the item
+// dialog changes the row's item and writes the items file; the About box
+// opens and closes.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BandTesting.h"
+#include "FolderWindow.h"
+#include "model/ItemList.h"
+#include "server/BandDialogs.h"
+#include "support/TestSupport.h"
+
+using testsupport::kBandClsid;
+using testsupport::ModalBox;
+using testsupport::ModalBoxWatcher;
+
+namespace {
+
+// A bar made in this process and shown in a folder window, with the
+// first-start rows (five shortcuts, a separator, one shortcut).
+class OpenBar {
+public:
+    OpenBar() {
+        host::FolderWindowOptions options;
+        options.loadHelperObjects = false;
+        opened_ = band_.Made() && folder_.Open(options) && folder_.HostBand(band_.Unknown(), kBandClsid) == S_OK &&
+                  ::IsWindow(band_->BarHwnd());
+    }
+    ~OpenBar() {
+        folder_.CloseBar();
+        folder_.Close();
+    }
+    bool Opened() const { return opened_; }
+    BandObject& Band() const { return band_.Object(); }
+    HWND Bar() const { return band_->BarHwnd(); }
+
+private:
+    bandtest::LocalBand band_;
+    host::FolderWindow folder_;
+    bool opened_ = false;
+};
+
+constexpr int kSeparatorRow = 5;
+
+}  // namespace
+
+TEST(BandDialogs, EditChangesTheRowsItemAndWritesTheItemsFile) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    OpenBar bar;
+    ASSERT_TRUE(bar.Opened());
+    ModalBoxWatcher watcher([](const ModalBox& box) {
+        if (box.caption != L"Shortcut Settings") return ModalBoxWatcher::ClickButton(box.hwnd, IDCANCEL);
+        HWND name = ::GetDlgItem(box.hwnd, 214);
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Renamed by the dialog"), SMTO_NORMAL,
+                              5000, &ignored);
+        return ModalBoxWatcher::ClickButton(box.hwnd, IDOK);
+    });
+    EXPECT_TRUE(EditBandItem(bar.Band(), 0));
+    watcher.Stop();
+    ASSERT_EQ(watcher.Count(), 1u);
+    EXPECT_EQ(ItemAt(bar.Bar(), 0)->name, L"Renamed by the dialog");
+    const std::string file = testsupport::ReadFileBytes(appData.ItemsFile());
+    EXPECT_NE(file.find("<Name>Renamed by the dialog</Name>"), std::string::npos) << file;
+}
+
+TEST(BandDialogs, EditOnASeparatorOrMissingRowShowsNoDialog) {
+    OpenBar bar;
+    ASSERT_TRUE(bar.Opened());
+    ASSERT_TRUE(IsSeparator(bar.Bar(), kSeparatorRow));
+    ModalBoxWatcher watcher(IDCANCEL);
+    EXPECT_FALSE(EditBandItem(bar.Band(), kSeparatorRow));
+    EXPECT_FALSE(EditBandItem(bar.Band(), 100));
+    EXPECT_FALSE(EditBandItem(bar.Band(), -1));
+    watcher.Stop();
+    EXPECT_EQ(watcher.Count(), 0u);
+}
+
+TEST(BandDialogs, AboutOpensAndClosesWithOk) {
+    OpenBar bar;
+    ASSERT_TRUE(bar.Opened());
+    ModalBoxWatcher watcher(IDOK);
+    ShowBandAbout(bar.Band());
+    watcher.Stop();
+    ASSERT_EQ(watcher.Count(), 1u);
+    EXPECT_EQ(watcher.Last().caption, L"About Navitrel");
+}
