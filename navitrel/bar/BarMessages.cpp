@@ -27,8 +27,9 @@ void BarWindow::OnPaint() {
     if (!PaintEmptyBar(BarHwnd())) SetMsgHandled(FALSE);
 }
 
+// Rows show no focus: a request that only moves the focus draws nothing.
 void BarWindow::OnDrawItem(DRAWITEMSTRUCT* item) {
-    if (item) DrawBarRow(*item, settings_);
+    if (item && item->itemAction != ODA_FOCUS) DrawBarRow(*item, settings_);
 }
 
 void BarWindow::OnMeasureItem(MEASUREITEMSTRUCT* item) {

@@ -100,6 +100,11 @@ TEST_F(BarDrags, ReleasePlacesTheRow) {
 
 // Off the bar the row is removed and its icon goes with it.
 TEST_F(BarDrags, ReleaseOffTheBarRemovesTheRowAndFreesItsHandles) {
+    // A first drag, put back where it started, makes what drags keep for later.
+    SetRows({L"Anna", L"Bruno", L"Clara"});
+    const POINT start = AtRow(2);
+    Input([&] { DragThrough(start, {POINT{start.x, start.y + 12}, start}); });
+    ASSERT_EQ(Rows(), (Names{L"Anna", L"Bruno", L"Clara"}));
     SetRows({L"Anna", L"Bruno"});
     const int withoutThird = bandtest::LiveGdiObjectCount();
     SetRows({L"Anna", L"Bruno", L"Clara"});
@@ -118,8 +123,17 @@ TEST_F(BarDrags, ReleaseOffTheBarRemovesTheRowAndFreesItsHandles) {
 // where it was and no gap is left behind.
 TEST_F(BarDrags, LostCaptureRestoresTheRow) {
     SetRows({L"Anna", L"Bruno", L"Clara"});
-    const HWND taker = ::CreateWindowExW(0, L"Button", L"take", WS_POPUP | WS_VISIBLE, 0, 0, 40, 20, nullptr,
-                                         nullptr, nullptr, nullptr);
+    // A window of this thread that takes the mouse when asked.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (msg == WM_APP) ::SetCapture(hwnd);
+        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    };
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"BarTestCaptureTaker";
+    ::RegisterClassW(&wc);
+    const HWND taker = ::CreateWindowExW(0, wc.lpszClassName, L"take", WS_POPUP | WS_VISIBLE, 0, 0, 40, 20,
+                                         nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_TRUE(taker);
     Names during;
     const POINT from = AtRow(2);
@@ -127,11 +141,10 @@ TEST_F(BarDrags, LostCaptureRestoresTheRow) {
     Input([&] {
         DragThrough(from, {AtRow(1), to}, [&] {
             during = Rows();
-            // A button takes the capture as it is pressed.
-            ::SendMessageW(taker, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            ::SendMessageW(taker, WM_APP, 0, 0);
         });
     });
-    ::SendMessageW(taker, WM_LBUTTONUP, 0, 0);
+    ::ReleaseCapture();
     ::DestroyWindow(taker);
     EXPECT_EQ(during, (Names{L"gap", L"Anna", L"Bruno"})) << "the drag was under way";
     EXPECT_EQ(Rows(), (Names{L"Anna", L"Bruno", L"Clara"}));
