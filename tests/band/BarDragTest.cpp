@@ -8,6 +8,9 @@ using namespace testsupport;
 namespace bartest {
 namespace {
 
+HWND g_captureBefore = nullptr;
+HWND g_captureAfter = nullptr;
+
 class BarDrags : public BarInput {
 public:
     // Press at from, move through the points (pausing so the bar follows),
@@ -105,6 +108,8 @@ TEST_F(BarDrags, ReleaseOffTheBarRemovesTheRowAndFreesItsHandles) {
     const POINT start = AtRow(2);
     Input([&] { DragThrough(start, {POINT{start.x, start.y + 12}, start}); });
     ASSERT_EQ(Rows(), (Names{L"Anna", L"Bruno", L"Clara"}));
+    Park();
+    PumpFor(700);  // no double click with the next press
     SetRows({L"Anna", L"Bruno"});
     const int withoutThird = bandtest::LiveGdiObjectCount();
     SetRows({L"Anna", L"Bruno", L"Clara"});
@@ -126,7 +131,11 @@ TEST_F(BarDrags, LostCaptureRestoresTheRow) {
     // A window of this thread that takes the mouse when asked.
     WNDCLASSW wc{};
     wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (msg == WM_APP) ::SetCapture(hwnd);
+        if (msg == WM_APP) {
+            g_captureBefore = ::GetCapture();
+            ::SetCapture(hwnd);
+            g_captureAfter = ::GetCapture();
+        }
         return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     };
     wc.hInstance = ::GetModuleHandleW(nullptr);
@@ -147,6 +156,8 @@ TEST_F(BarDrags, LostCaptureRestoresTheRow) {
     ::ReleaseCapture();
     ::DestroyWindow(taker);
     EXPECT_EQ(during, (Names{L"gap", L"Anna", L"Bruno"})) << "the drag was under way";
+    EXPECT_EQ(g_captureBefore, bar_) << "the bar held the mouse";
+    EXPECT_EQ(g_captureAfter, taker) << "then the other window";
     EXPECT_EQ(Rows(), (Names{L"Anna", L"Bruno", L"Clara"}));
     EXPECT_EQ(band_->CurrentDrag(), nullptr);
     EXPECT_EQ(PictureWindow(), nullptr);

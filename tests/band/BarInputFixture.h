@@ -40,7 +40,10 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
         auto* self = reinterpret_cast<MessageCounter*>(data);
-        if (msg == self->msg_) ++self->count_;
+        // Focus-only requests draw nothing: they are not repaints.
+        if (msg == self->msg_ &&
+            (msg != WM_DRAWITEM || reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->itemAction != ODA_FOCUS))
+            ++self->count_;
         return ::DefSubclassProc(hwnd, msg, wParam, lParam);
     }
     HWND hwnd_;
