@@ -4,6 +4,12 @@
 #   scripts/demo.sh [--screenshot FILE.png]
 #       registers navitrel.dll and opens the host's folder window, in which the
 #       registered Loader opens the bar.
+#   scripts/demo.sh --try-mouse [--screenshot FILE.png]
+#       the same with a bar set up to try the mouse: image-only rows with the
+#       fading tooltip (rest the pointer on a row), a text file and a folder
+#       among the shortcuts (click one to open it), rows to drag to a new
+#       place or off the bar. Bar files already in the prefix are first kept
+#       beside themselves as "<file>.before-demo-N".
 #   scripts/demo.sh powerdusk [--screenshot FILE.png]
 #       opens Powerdusk.
 #
@@ -13,15 +19,55 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-usage() { echo "usage: $0 [powerdusk] [--screenshot FILE.png]" >&2; exit 2; }
+usage() { echo "usage: $0 [powerdusk] [--try-mouse] [--screenshot FILE.png]" >&2; exit 2; }
+
+# Keeps a file beside itself under the first free "<file>.before-demo-N".
+keep_aside() {
+  local file=$1 n=1
+  [ -e "$file" ] || return 0
+  while [ -e "$file.before-demo-$n" ]; do n=$((n + 1)); done
+  mv "$file" "$file.before-demo-$n"
+  log "kept $(basename "$file") as $(basename "$file").before-demo-$n"
+}
+
+# Bar files for trying the mouse: a text file and folders to open, a
+# separator to drag, names shown only in the tooltip.
+seed_mouse_demo() {
+  local appdata demo bar
+  appdata=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' | tr -d '\r')")
+  demo="$WINEPREFIX/drive_c/navitrel-demo"
+  bar="$appdata/Navitrel"
+  mkdir -p "$demo" "$bar"
+  printf 'Opened from the bar.\r\n' > "$demo/Read me.txt"
+  keep_aside "$bar/Navitrel - Items.xml"
+  keep_aside "$bar/Navitrel - Settings.xml"
+  cat > "$bar/Navitrel - Items.xml" <<'XML'
+<Navitrel><Items>
+<Item><Type>ShortCut</Type><Name>Read me.txt</Name><Path>C:\navitrel-demo\Read me.txt</Path></Item>
+<Item><Type>ShortCut</Type><Name>Demo folder</Name><Path>C:\navitrel-demo</Path></Item>
+<Item><Type>Separator</Type></Item>
+<Item><Type>ShortCut</Type><Name>Windows</Name><Path>C:\windows</Path></Item>
+<Item><Type>ShortCut</Type><Name>Computer</Name><Path>::{20D04FE0-3AEA-1069-A2D8-08002B30309D}</Path></Item>
+</Items></Navitrel>
+XML
+  cat > "$bar/Navitrel - Settings.xml" <<'XML'
+<Navitrel><Settings>
+<Items><DataDisplay>228</DataDisplay></Items>
+<ToolTips><Enabled>1</Enabled><HoverTime>300</HoverTime><Opacity>90</Opacity><FadeSpeed>4</FadeSpeed></ToolTips>
+</Settings></Navitrel>
+XML
+  log "bar files for trying the mouse written to $bar"
+}
 
 program=host
 shot=""
+try_mouse=0
 while [ $# -gt 0 ]; do
   case "$1" in
     powerdusk) program=powerdusk ;;
     host|navitrel) program=host ;;
     --screenshot) [ $# -ge 2 ] || usage; shot=$(realpath -m "$2"); shift ;;
+    --try-mouse) try_mouse=1 ;;
     -h|--help) usage ;;
     *) usage ;;
   esac
@@ -45,6 +91,8 @@ if [ -n "$shot" ]; then
   rm -f "$shot"
   shot_args=(--screenshot "$(winepath -w "$shot")")
 fi
+
+[ "$try_mouse" -eq 1 ] && [ "$program" = host ] && seed_mouse_demo
 
 case "$program" in
   host)

@@ -2,24 +2,14 @@
 // the handled flag set (the dispatch in BarWindow.cpp) and clears it to pass
 // the message on to the list box.
 //
-// Mouse and menu work is not done yet: the mouse handlers and the context
-// menu keep their messages from the list box and do nothing.
+// The mouse handlers are in BarMouse.cpp. The context menu is not done yet:
+// it keeps its message from the list box and does nothing.
 #include "bar/BarWindow.h"
 
 #include "bar/RowLayout.h"
 #include "bar/RowPainter.h"
 
 void BarWindow::OnContextMenu(int, int) {}
-
-void BarWindow::OnLeftButtonUp(int, int) {}
-
-void BarWindow::OnLeftButtonDown(WPARAM, int, int) {}
-
-void BarWindow::OnMouseMove(WPARAM, int, int) {}
-
-void BarWindow::OnMouseLeave() {}
-
-void BarWindow::OnMouseHover(int, int) {}
 
 // Host moves and sizes go on to the list box, changed or not by the host frame.
 void BarWindow::OnWindowPosChanging(WINDOWPOS* pos) {
@@ -37,8 +27,9 @@ void BarWindow::OnPaint() {
     if (!PaintEmptyBar(BarHwnd())) SetMsgHandled(FALSE);
 }
 
+// Rows show no focus: a request that only moves the focus draws nothing.
 void BarWindow::OnDrawItem(DRAWITEMSTRUCT* item) {
-    if (item) DrawBarRow(*item, settings_);
+    if (item && item->itemAction != ODA_FOCUS) DrawBarRow(*item, settings_);
 }
 
 void BarWindow::OnMeasureItem(MEASUREITEMSTRUCT* item) {

@@ -148,6 +148,7 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_MOUSEMOVE: OnMouseMove(wParam, x, y); break;
     case WM_MOUSELEAVE: OnMouseLeave(); break;
     case WM_MOUSEHOVER: OnMouseHover(x, y); break;
+    case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<HWND>(lParam)); break;
     default: return false;
     }
     return messageHandled_ != FALSE;

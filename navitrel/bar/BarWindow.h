@@ -55,6 +55,18 @@ public:
     // Row whose context menu was opened.
     int ContextRow = 0;
 
+    // Mouse and drag: the row at a client point, or -1 when the point is on
+    // no row; a drag of the row at (x, y) started (capture already set);
+    // the shell item opened with the Explorer window as owner.
+    int HitTestRow(int x, int y) const noexcept;
+    BOOL StartRowDrag(int x, int y) noexcept;
+    void OpenShortcut(LPCITEMIDLIST target) noexcept;
+    // Mouse state as the handlers leave it; the context menu sets menu open.
+    int PressedRow() const noexcept { return pressedRow_; }
+    BOOL Dragging() const noexcept { return dragging_; }
+    const DragRecord* CurrentDrag() const noexcept { return dragRecord_.get(); }
+    void SetMenuOpen(BOOL open) noexcept { menuOpen_ = open; }
+
 protected:
     // GDI+ is started here, before the settings and the tooltip are made.
     explicit BarWindow(BarHost& host) noexcept;
@@ -95,6 +107,8 @@ private:
     void OnMouseMove(WPARAM keys, int x, int y);
     void OnMouseLeave();
     void OnMouseHover(int x, int y);
+    // Another window took the mouse during a drag: the row goes back.
+    void OnCaptureChanged(HWND newCapture);
     // The second press of a double click does nothing (a double click acts as two clicks).
     void IgnoreDoubleClick() noexcept {}
     // Owner-draw requests; only called for rows of the bar window itself.
@@ -114,4 +128,24 @@ private:
     ComPtr<IContextMenu> shellContextMenu_;
     UniqueHMenu shellContextPopup_;
     POINT lastHoverPoint_{0, 0};
+
+    // Mouse helpers (BarMouse.cpp).
+    // LB_ITEMFROMPOINT and the row's rectangle: the row, whether the list
+    // box said outside, and whether the point lies in the rectangle.
+    struct RowAtPoint {
+        int row = -1;
+        bool outside = true;
+        bool inRect = false;
+        RECT rect{};
+    };
+    RowAtPoint RowUnder(int x, int y) const noexcept;
+    // Selects row unless it is selected already (-1 clears the selection).
+    void SelectRow(int row) noexcept;
+    void TrackPointer() noexcept;
+    void HideTooltipAt(int x, int y) noexcept;
+    void MoveDragged(WPARAM keys, int x, int y) noexcept;
+    void DropDragged(int x, int y) noexcept;
+    void ClickRow(int x, int y) noexcept;
+    // Puts a dragged row back where it came from and ends the drag.
+    void RestoreDraggedRow() noexcept;
 };

@@ -1,0 +1,206 @@
+#include "bar/TooltipWindow.h"
+
+#include <gdiplus.h>
+#include <cmath>
+
+#include "support/GdiplusHandles.h"
+#include "support/Module.h"
+
+namespace {
+
+namespace gdip = Gdiplus::DllExports;
+
+// Owners of the GDI+ objects one picture needs.
+template <class T, Gdiplus::GpStatus(WINGDIPAPI* Free)(T*)>
+struct GpTraits {
+    using Handle = T*;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { Free(h); }
+};
+using GpBrushOwner = UniqueHandle<GpTraits<Gdiplus::GpBrush, gdip::GdipDeleteBrush>>;
+using GpPenOwner = UniqueHandle<GpTraits<Gdiplus::GpPen, gdip::GdipDeletePen>>;
+using GpFontOwner = UniqueHandle<GpTraits<Gdiplus::GpFont, gdip::GdipDeleteFont>>;
+using GpFamilyOwner = UniqueHandle<GpTraits<Gdiplus::GpFontFamily, gdip::GdipDeleteFontFamily>>;
+using GpPathOwner = UniqueHandle<GpTraits<Gdiplus::GpPath, gdip::GdipDeletePath>>;
+
+constexpr float kFontPixels = 24.0f;
+constexpr float kTextOrigin = 5.0f;
+constexpr float kFramePen = 2.0f;
+constexpr float kCorner = 20.0f;  // arcs in 20 x 20 squares
+
+bool g_classReady = false;
+
+BLENDFUNCTION Blend(BYTE alpha) {
+    BLENDFUNCTION blend{};
+    blend.BlendOp = AC_SRC_OVER;
+    blend.SourceConstantAlpha = alpha;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    return blend;
+}
+
+// The body's outline with round corners: four quarter arcs joined by lines.
+GpPathOwner RoundBody(float w, float h) {
+    GpPathOwner path;
+    if (gdip::GdipCreatePath(Gdiplus::FillModeAlternate, path.Put()) != Gdiplus::Ok) return GpPathOwner();
+    gdip::GdipAddPathArc(path.Get(), 0, 0, kCorner, kCorner, 180, 90);
+    gdip::GdipAddPathArc(path.Get(), w - kCorner, 0, kCorner, kCorner, 270, 90);
+    gdip::GdipAddPathArc(path.Get(), w - kCorner, h - kCorner, kCorner, kCorner, 0, 90);
+    gdip::GdipAddPathArc(path.Get(), 0, h - kCorner, kCorner, kCorner, 90, 90);
+    gdip::GdipAddPathLine(path.Get(), 0, h - kCorner, 0, kCorner / 2);
+    gdip::GdipClosePathFigure(path.Get());
+    return path;
+}
+
+}  // namespace
+
+bool TooltipWindow::RegisterTooltipClass() noexcept {
+    if (g_classReady) return true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    if (::GetClassInfoExW(ModuleInstance(), kClassName, &wc)) {
+        g_classReady = true;
+        return true;
+    }
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = ModuleInstance();
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kClassName;
+    g_classReady = ::RegisterClassExW(&wc) != 0;
+    return g_classReady;
+}
+
+TooltipWindow::TooltipWindow() noexcept {
+    if (RegisterTooltipClass())
+        hwnd_ = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kClassName, nullptr, WS_POPUP, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  ModuleInstance(), nullptr);
+    if (!hwnd_) {
+        ::MessageBoxW(nullptr, L"The ToolTip Window could not be created", nullptr, MB_OK);
+        return;
+    }
+    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+TooltipWindow::~TooltipWindow() {
+    if (!hwnd_) return;
+    ::KillTimer(hwnd_, kFadeTimer);
+    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    ::DestroyWindow(hwnd_);
+    if (::IsWindow(hwnd_)) ::MessageBoxW(nullptr, L"The ToolTip Window could not be destroyed", nullptr, MB_OK);
+}
+
+LRESULT CALLBACK TooltipWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER) {
+        auto* self = reinterpret_cast<TooltipWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self) self->FadeStep();
+        return 0;
+    }
+    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+UINT TooltipWindow::TargetAlpha() const noexcept {
+    const UINT target = Opacity * 255 / 100;
+    return target > 255 ? 255 : target;
+}
+
+void TooltipWindow::SetConstantAlpha(BYTE alpha) noexcept {
+    BLENDFUNCTION blend = Blend(alpha);
+    ::UpdateLayeredWindow(hwnd_, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &blend, ULW_ALPHA);
+    shownAlpha_ = alpha;
+}
+
+void TooltipWindow::FadeStep() noexcept {
+    if (!hwnd_) return;
+    const UINT target = TargetAlpha();
+    FadeLevel += 10;
+    if (FadeLevel >= target) FadeLevel = target;
+    SetConstantAlpha(BYTE(FadeLevel));
+    if (FadeLevel == target) {
+        FadeLevel = 0;
+        ::KillTimer(hwnd_, kFadeTimer);
+        fading_ = false;
+    }
+}
+
+HBITMAP TooltipWindow::DrawPicture(const wchar_t* text, const UINT32** bits) const noexcept {
+    if (bits) *bits = nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = kPictureWidth;
+    info.bmiHeader.biHeight = -kPictureHeight;  // top-down, as GDI+ lays out rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    UniqueHBitmap picture(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    if (!picture || !pixels) return nullptr;
+    {
+        // GDI+ draws straight into the section's bits, premultiplied, so the
+        // layered window reads the alpha of every pixel.
+        UniqueGpBitmap canvas;
+        gdip::GdipCreateBitmapFromScan0(kPictureWidth, kPictureHeight, kPictureWidth * 4, PixelFormat32bppPARGB,
+                                        static_cast<BYTE*>(pixels), canvas.Put());
+        UniqueGpGraphics graphics;
+        if (canvas) gdip::GdipGetImageGraphicsContext(canvas.Get(), graphics.Put());
+        if (graphics) {
+            gdip::GdipSetSmoothingMode(graphics.Get(), Gdiplus::SmoothingModeAntiAlias);
+            gdip::GdipSetTextRenderingHint(graphics.Get(), Gdiplus::TextRenderingHintAntiAlias);
+            GpBrushOwner textBrush, fillBrush;
+            gdip::GdipCreateSolidFill(TextColor, reinterpret_cast<Gdiplus::GpSolidFill**>(textBrush.Put()));
+            gdip::GdipCreateSolidFill(FillColor, reinterpret_cast<Gdiplus::GpSolidFill**>(fillBrush.Put()));
+            GpFamilyOwner family;
+            GpFontOwner font;
+            if (gdip::GdipCreateFontFamilyFromName(L"Arial", nullptr, family.Put()) == Gdiplus::Ok)
+                gdip::GdipCreateFont(family.Get(), kFontPixels, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel,
+                                     font.Put());
+            GpPenOwner pen;
+            gdip::GdipCreatePen1(FrameColor, kFramePen, Gdiplus::UnitWorld, pen.Put());
+
+            const Gdiplus::RectF origin(kTextOrigin, kTextOrigin, 0, 0);
+            Gdiplus::RectF bounds;
+            if (font) gdip::GdipMeasureString(graphics.Get(), text, -1, font.Get(), &origin, nullptr, &bounds,
+                                              nullptr, nullptr);
+            const int w = int(std::ceil(bounds.Width)) + 6;
+            const int h = int(std::ceil(bounds.Height)) + 6;
+            if (RoundRect) {
+                GpPathOwner body = RoundBody(float(w), float(h));
+                if (body && fillBrush) gdip::GdipFillPath(graphics.Get(), fillBrush.Get(), body.Get());
+                if (body && FramedRect && pen) gdip::GdipDrawPath(graphics.Get(), pen.Get(), body.Get());
+            } else {
+                if (fillBrush) gdip::GdipFillRectangleI(graphics.Get(), fillBrush.Get(), 0, 0, w, h);
+                if (FramedRect && pen) gdip::GdipDrawRectangleI(graphics.Get(), pen.Get(), 0, 0, w, h);
+            }
+            if (font && textBrush)
+                gdip::GdipDrawString(graphics.Get(), text, -1, font.Get(), &origin, nullptr, textBrush.Get());
+            gdip::GdipFlush(graphics.Get(), Gdiplus::FlushIntentionSync);
+        }
+    }
+    if (bits) *bits = static_cast<const UINT32*>(pixels);
+    return picture.Release();
+}
+
+void TooltipWindow::Show(const wchar_t* text, int x, int y) noexcept {
+    if (!hwnd_) return;
+    UniqueHBitmap picture(DrawPicture(text ? text : L"", nullptr));
+    WindowFrameDc screen(nullptr);
+    UniqueMemoryDc memory(::CreateCompatibleDC(screen.Get()));
+    if (picture && memory) {
+        SelectScope selected(memory.Get(), picture.Get());
+        POINT destination{x, y};
+        SIZE size{kPictureWidth, kPictureHeight};
+        POINT source{0, 0};
+        BLENDFUNCTION blend = Blend(0);  // in place, fully transparent until the fade
+        ::UpdateLayeredWindow(hwnd_, screen.Get(), &destination, &size, memory.Get(), &source, 0, &blend,
+                              ULW_ALPHA);
+        shownAlpha_ = 0;
+    }
+    ::SetWindowPos(hwnd_, HWND_TOP, x + kPointerOffset, y + kPointerOffset, kPictureWidth, kPictureHeight,
+                   SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    if (FadeSpeed >= 10) {
+        SetConstantAlpha(BYTE(TargetAlpha()));
+        return;
+    }
+    ::SetTimer(hwnd_, kFadeTimer, 14 - FadeSpeed, nullptr);
+    fading_ = true;
+}

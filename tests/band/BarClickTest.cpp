@@ -1,0 +1,150 @@
+// Clicks on the hosted bar with real input: which presses and releases open
+// a shortcut and how often, hot tracking, the context-menu rule when the
+// pointer leaves, and how many rows a pointer move repaints.
+#include "BarInputFixture.h"
+
+using namespace testsupport;
+
+namespace bartest {
+namespace {
+
+class BarClicks : public BarInput {};
+
+struct ClickCase {
+    const char* name;
+    BOOL internalLock;
+    // The input, given the fixture (for row points); sent from another thread.
+    std::function<void(BarInput&)> input;
+    int opens;
+};
+
+TEST_F(BarClicks, WhichPressesOpenTheShortcut) {
+    const ClickCase cases[] = {
+        {"press and release on a shortcut", FALSE, [](BarInput& b) { Click(b.AtRow(0)); }, 1},
+        {"locked bar, press and release", TRUE, [](BarInput& b) { Click(b.AtRow(0)); }, 1},
+        {"locked bar, off the row and back", TRUE,
+         [](BarInput& b) {
+             MouseDown(b.AtRow(0));
+             ::Sleep(30);
+             MouseMove(b.AtRow(1));
+             ::Sleep(30);
+             MouseMove(b.AtRow(0));
+             ::Sleep(30);
+             MouseUp(b.AtRow(0));
+         },
+         1},
+        {"locked bar, released on another row", TRUE,
+         [](BarInput& b) {
+             MouseDown(b.AtRow(0));
+             ::Sleep(30);
+             MouseMove(b.AtRow(1));
+             ::Sleep(30);
+             MouseUp(b.AtRow(1));
+         },
+         0},
+        {"locked bar, a press never drags", TRUE, [](BarInput& b) { Drag(b.AtRow(2), b.AtRow(0)); }, 0},
+        {"press and release on a separator", FALSE, [](BarInput& b) { Click(b.AtRow(3)); }, 0},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRows({L"Anna", L"Bruno", L"Clara", L"-", L"Dora"});
+        Settings().InternalLock = c.internalLock;
+        ForgetOpens();
+        Input([&] { c.input(*this); });
+        EXPECT_EQ(OpensAfter(c.opens), c.opens);
+        EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"Anna", L"Bruno", L"Clara", L"-", L"Dora"}));
+        EXPECT_EQ(band_->PressedRow(), -1) << "the click ended";
+        Park();
+    }
+}
+
+// The second press of a double click is swallowed: it opens once, never more
+// than two clicks would.
+TEST_F(BarClicks, DoubleClickOpensAtMostTwice) {
+    SetRows({L"Anna", L"Bruno"});
+    Input([&] {
+        Click(AtRow(1));
+        Click(AtRow(1));
+    });
+    const int opens = OpensAfter(1);
+    EXPECT_GE(opens, 1);
+    EXPECT_LE(opens, 2);
+}
+
+// With hot tracking the row under the pointer lights up; without it only the
+// pressed row does, and only while the pointer is on it.
+TEST_F(BarClicks, HotColourFollowsThePointerOrThePress) {
+    SetRows({L"Anna", L"Bruno", L"Clara"});
+    const auto hotRows = [&] {
+        PumpFor(80);
+        const WindowPixels pixels(bar_);
+        std::vector<int> rows;
+        for (int row = 0; row < 3; ++row)
+            if (pixels.Count(kHotBackground, RowRect(row)) > 0) rows.push_back(row);
+        return rows;
+    };
+
+    Settings().HotTrackMode = TRUE;
+    MouseMove(AtRow(1));
+    EXPECT_EQ(hotRows(), std::vector<int>{1});
+    MouseMove(AtRow(2));
+    EXPECT_EQ(hotRows(), std::vector<int>{2});
+    Park();
+    EXPECT_EQ(hotRows(), std::vector<int>{}) << "leaving the bar clears the hot row";
+
+    Settings().HotTrackMode = FALSE;
+    Settings().InternalLock = TRUE;  // the press stays a press: no drag loop
+    MouseMove(AtRow(1));
+    EXPECT_EQ(hotRows(), std::vector<int>{});
+    MouseDown(AtRow(1));
+    EXPECT_EQ(hotRows(), std::vector<int>{1});
+    MouseMove(AtRow(2));
+    EXPECT_EQ(hotRows(), std::vector<int>{});
+    MouseMove(AtRow(1));
+    EXPECT_EQ(hotRows(), std::vector<int>{1});
+    MouseUp(AtRow(2));
+    PumpFor(50);
+    MouseMove(AtRow(1));
+    EXPECT_EQ(hotRows(), std::vector<int>{}) << "after the release nothing is pressed";
+}
+
+// The pointer leaving the bar clears the hot row, except while the context
+// menu is open.
+TEST_F(BarClicks, LeavingKeepsTheHotRowOnlyWhileTheMenuIsOpen) {
+    SetRows({L"Anna", L"Bruno", L"Clara"});
+    const struct {
+        BOOL menuOpen;
+        int selectedAfterLeave;
+    } cases[] = {{FALSE, -1}, {TRUE, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menuOpen ? "menu open" : "no menu");
+        MouseMove(AtRow(1));
+        PumpFor(80);
+        ASSERT_EQ(Selected(), 1);
+        band_->SetMenuOpen(c.menuOpen);
+        MouseMove(OffBar());
+        PumpFor(150);
+        EXPECT_EQ(Selected(), c.selectedAfterLeave);
+        band_->SetMenuOpen(FALSE);
+    }
+}
+
+// Hot tracking changes the selection only when the hot row changes.
+TEST_F(BarClicks, PointerMovesRepaintOnlyTheRowsThatChange) {
+    SetRows({L"Anna", L"Bruno", L"Clara"});
+    MouseMove(AtRow(0, 0.3));
+    PumpFor(100);
+    ASSERT_EQ(Selected(), 0);
+    MessageCounter draws(bar_, WM_DRAWITEM);
+    MouseMove(AtRow(0, 0.5));
+    PumpFor(40);
+    MouseMove(AtRow(0, 0.7));
+    PumpFor(80);
+    EXPECT_EQ(draws.Count(), 0u) << "moves within one row";
+    MouseMove(AtRow(1, 0.5));
+    PumpFor(80);
+    EXPECT_EQ(draws.Count(), 2u) << "the old and the new hot row";
+}
+
+}  // namespace
+}  // namespace bartest

@@ -1,0 +1,198 @@
+// Dragging rows of the hosted bar with real input: reordering, appending,
+// removal off the bar, the gap and the floating picture while dragging, and
+// a drag whose mouse capture is taken away.
+#include "BarInputFixture.h"
+
+using namespace testsupport;
+
+namespace bartest {
+namespace {
+
+HWND g_captureBefore = nullptr;
+HWND g_captureAfter = nullptr;
+
+class BarDrags : public BarInput {
+public:
+    // Press at from, move through the points (pausing so the bar follows),
+    // release at the last one.
+    static void DragThrough(POINT from, std::initializer_list<POINT> through, const std::function<void()>& before = {}) {
+        MouseMove(from);
+        ::Sleep(30);
+        MouseDown(from);
+        ::Sleep(30);
+        POINT last = from;
+        for (POINT p : through) {
+            for (int i = 1; i <= 4; ++i) {
+                MouseMove(POINT{last.x + (p.x - last.x) * i / 4, last.y + (p.y - last.y) * i / 4});
+                ::Sleep(25);
+            }
+            last = p;
+        }
+        if (before) before();
+        MouseUp(last);
+        ::Sleep(30);
+    }
+    static HWND PictureWindow() { return ::FindWindowW(L"Static", L"DraggerWindow"); }
+};
+
+using Names = std::vector<std::wstring>;
+
+struct DragCase {
+    const char* name;
+    int from;  // row pressed
+    std::function<std::vector<POINT>(BarInput&)> path;
+    Names after;
+    bool gapAtRelease;  // the gap still shows where the button comes up
+};
+
+TEST_F(BarDrags, ReleasePlacesTheRow) {
+    const DragCase cases[] = {
+        {"third row over the middle of the first", 2,
+         [](BarInput& b) { return std::vector<POINT>{b.AtRow(1), b.AtRow(0, 0.5)}; },
+         {L"Clara", L"Anna", L"Bruno", L"-", L"Dora"}, true},
+        {"released below the last row", 0,
+         [](BarInput& b) {
+             const RECT last = b.RowRect(4);
+             return std::vector<POINT>{b.AtRow(2), b.AtClient(20, last.bottom + 30)};
+         },
+         {L"Bruno", L"Clara", L"-", L"Dora", L"Anna"}, false},
+        {"released where it was taken", 1,
+         [](BarInput& b) {
+             const POINT start = b.AtRow(1);
+             return std::vector<POINT>{POINT{start.x, start.y + 12}, start};
+         },
+         {L"Anna", L"Bruno", L"Clara", L"-", L"Dora"}, true},
+        {"a separator over the middle of the first row", 3,
+         [](BarInput& b) { return std::vector<POINT>{b.AtRow(1), b.AtRow(0, 0.5)}; },
+         {L"-", L"Anna", L"Bruno", L"Clara", L"Dora"}, true},
+    };
+    for (const DragCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRows({L"Anna", L"Bruno", L"Clara", L"-", L"Dora"});
+        const int separatorHeight = int(Settings().SeparatorRowHeight());
+        const int shortcutHeight = int(Settings().ShortcutRowHeight());
+        const bool separator = c.from == 3;
+        const POINT from = AtRow(c.from);
+        const std::vector<POINT> path = c.path(*this);
+        RECT client{};
+        ::GetClientRect(bar_, &client);
+        ASSERT_GT(client.bottom, RowRect(4).bottom + 40) << "room below the last row";
+        ForgetOpens();
+        bool pictureSeen = false;
+        int gapHeight = -1;
+        Input([&] {
+            DragThrough(from, {path[0], path[1]}, [&] {
+                pictureSeen = ::IsWindowVisible(PictureWindow()) != FALSE;
+                for (const bandtest::Row& row : bandtest::ReadRows(bar_))
+                    if (row.text == L"RailstripSpacerItem") gapHeight = row.height;
+            });
+        });
+        EXPECT_EQ(Rows(), c.after);
+        EXPECT_TRUE(pictureSeen) << "the row's picture follows the pointer";
+        EXPECT_EQ(PictureWindow(), nullptr) << "and is gone after the drop";
+        if (c.gapAtRelease) {
+            EXPECT_EQ(gapHeight, separator ? separatorHeight : shortcutHeight);
+        }
+        EXPECT_EQ(band_->CurrentDrag(), nullptr);
+        EXPECT_FALSE(band_->Dragging());
+        EXPECT_EQ(OpensAfter(0), 0) << "a drag opens nothing";
+        EXPECT_FALSE(FileExists(appData_.ItemsFile())) << "a drag writes no file";
+        Park();
+    }
+}
+
+// Off the bar the row is removed and its icon goes with it.
+TEST_F(BarDrags, ReleaseOffTheBarRemovesTheRowAndFreesItsHandles) {
+    // A first drag, put back where it started, makes what drags keep for later.
+    SetRows({L"Anna", L"Bruno", L"Clara"});
+    const POINT start = AtRow(2);
+    Input([&] { DragThrough(start, {POINT{start.x, start.y + 12}, start}); });
+    ASSERT_EQ(Rows(), (Names{L"Anna", L"Bruno", L"Clara"}));
+    Park();
+    PumpFor(700);  // no double click with the next press
+    SetRows({L"Anna", L"Bruno"});
+    const int withoutThird = bandtest::LiveGdiObjectCount();
+    SetRows({L"Anna", L"Bruno", L"Clara"});
+    const int withThird = bandtest::LiveGdiObjectCount();
+    ASSERT_GT(withThird, withoutThird) << "the third row holds an icon";
+    const POINT from = AtRow(2);
+    const POINT off = OffBar();
+    Input([&] { DragThrough(from, {AtRow(1), off}); });
+    PumpFor(100);
+    EXPECT_EQ(Rows(), (Names{L"Anna", L"Bruno"}));
+    EXPECT_EQ(PictureWindow(), nullptr);
+    EXPECT_EQ(bandtest::LiveGdiObjectCount(), withoutThird);
+}
+
+// Another window takes the mouse while a row is dragged: the row goes back to
+// where it was and no gap is left behind.
+TEST_F(BarDrags, LostCaptureRestoresTheRow) {
+    SetRows({L"Anna", L"Bruno", L"Clara"});
+    // A window of this thread that takes the mouse when asked.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (msg == WM_APP) {
+            g_captureBefore = ::GetCapture();
+            ::SetCapture(hwnd);
+            g_captureAfter = ::GetCapture();
+        }
+        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    };
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"BarTestCaptureTaker";
+    ::RegisterClassW(&wc);
+    const HWND taker = ::CreateWindowExW(0, wc.lpszClassName, L"take", WS_POPUP | WS_VISIBLE, 0, 0, 40, 20,
+                                         nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(taker);
+    Names during;
+    const POINT from = AtRow(2);
+    const POINT to = AtRow(0);
+    MessageCounter changes(bar_, WM_CAPTURECHANGED);
+    Input([&] {
+        DragThrough(from, {AtRow(1), to}, [&] {
+            during = Rows();
+            ::SendMessageW(taker, WM_APP, 0, 0);
+        });
+    });
+    ::ReleaseCapture();
+    ::DestroyWindow(taker);
+    EXPECT_EQ(during, (Names{L"gap", L"Anna", L"Bruno"})) << "the drag was under way";
+    EXPECT_EQ(g_captureBefore, bar_) << "the bar held the mouse";
+    EXPECT_EQ(g_captureAfter, taker) << "then the other window";
+    EXPECT_GE(changes.Count(), 1u) << "the bar was told";
+    // Here the row is back when WM_CAPTURECHANGED names the other window;
+    // under Wine it is not restored until the next press on the bar (see the
+    // issue note), so the test looks after that press.
+    Park();
+    PumpFor(700);
+    const POINT press = AtRow(1);
+    Input([&] { Click(press); });
+    EXPECT_EQ(Rows(), (Names{L"Anna", L"Bruno", L"Clara"}));
+    EXPECT_EQ(band_->CurrentDrag(), nullptr);
+    EXPECT_EQ(PictureWindow(), nullptr);
+}
+
+// The pointer reaches the top of the first row without crossing the middle
+// of another: released there, the row goes in before the first.
+TEST_F(BarDrags, DropOnTheFirstRowWithoutAGapInsertsBeforeIt) {
+    SetRows({L"Anna", L"Bruno", L"Clara", L"Dora"});
+    const POINT from = AtRow(3);
+    const POINT top = AtRow(0, 0.1);
+    Names during;
+    Input([&] {
+        MouseMove(from);
+        ::Sleep(30);
+        MouseDown(from);
+        ::Sleep(30);
+        MouseMove(top);  // one jump: DragDetect takes it, no row is crossed
+        ::Sleep(150);
+        during = Rows();
+        MouseUp(top);
+        ::Sleep(30);
+    });
+    EXPECT_EQ(during, (Names{L"Anna", L"Bruno", L"Clara", L"gap"}));
+    EXPECT_EQ(Rows(), (Names{L"Dora", L"Anna", L"Bruno", L"Clara"}));
+}
+
+}  // namespace
+}  // namespace bartest

@@ -1,0 +1,198 @@
+// The bar's fading tooltip: shown by resting the pointer on a row of a bar
+// that draws no names, its place, the fade and its picture.
+#include "BarInputFixture.h"
+
+#include "bar/TooltipWindow.h"
+#include "support/GdiplusHandles.h"
+
+using namespace testsupport;
+
+namespace bartest {
+namespace {
+
+class BarTooltip : public BarInput {};
+
+struct HoverCase {
+    const char* name;
+    UINT display;
+    BOOL enabled;
+    bool shown;
+};
+
+TEST_F(BarTooltip, RestingOnARowShowsItsNameOnlyWhenNamesAreNotDrawn) {
+    SetRows({L"Anna", L"Bruno", L"-", L"Clara"});
+    const HoverCase cases[] = {
+        {"image only", kDataDisplayImageOnly, TRUE, true},
+        {"image only, tooltips off", kDataDisplayImageOnly, FALSE, false},
+        {"image and name", kDataDisplayBoth, TRUE, false},
+        {"name only", kDataDisplayTextOnly, TRUE, false},
+    };
+    TooltipWindow& tooltip = band_->Tooltip();
+    tooltip.FadeSpeed = 10;
+    int offset = 0;
+    for (const HoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().SetDataDisplay(c.display);
+        tooltip.Enabled = c.enabled;
+        // A new point each time: resting where the last hover was shows nothing new.
+        const POINT rest{AtRow(1).x + (offset += 3), AtRow(1).y};
+        MouseMove(POINT{rest.x, rest.y - 4});
+        PumpFor(30);
+        MouseMove(rest);
+        const bool shown = PumpUntil([&] { return tooltip.IsVisible(); }, c.shown ? 3000 : 800);
+        EXPECT_EQ(shown, c.shown);
+        if (shown) {
+            RECT frame{};
+            ::GetWindowRect(tooltip.Hwnd(), &frame);
+            EXPECT_EQ(frame.left, rest.x + 24);
+            EXPECT_EQ(frame.top, rest.y + 24);
+            EXPECT_EQ(tooltip.ShownAlpha(), 255) << "fade speed 10 shows it at once";
+            MouseMove(POINT{rest.x + 2, rest.y});
+            EXPECT_TRUE(PumpUntil([&] { return !tooltip.IsVisible(); }, 2000)) << "a move hides it";
+        }
+        Park();
+        PumpUntil([&] { return !tooltip.IsVisible(); }, 1000);
+    }
+}
+
+TEST_F(BarTooltip, NoTooltipOverASeparator) {
+    SetRows({L"Anna", L"-", L"Bruno"});
+    Settings().SetDataDisplay(kDataDisplayImageOnly);
+    MouseMove(AtRow(1));
+    EXPECT_FALSE(PumpUntil([&] { return band_->Tooltip().IsVisible(); }, 800));
+}
+
+// A tooltip window of its own, with GDI+ running.
+class Tooltip : public ::testing::Test {
+public:
+    void SetUp() override {
+        Gdiplus::GdiplusStartupInput input;
+        ULONG_PTR token = 0;
+        ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
+        gdiplus_.Reset(token);
+        tooltip_.reset(new TooltipWindow);
+        ASSERT_TRUE(::IsWindow(tooltip_->Hwnd()));
+    }
+    void TearDown() override { tooltip_.reset(); }
+
+    // The constant alphas of one fade, step by step, until it stops.
+    std::vector<UINT> Fade() {
+        std::vector<UINT> alphas;
+        for (int i = 0; i < 100; ++i) {
+            tooltip_->FadeStep();
+            alphas.push_back(tooltip_->ShownAlpha());
+            if (tooltip_->FadeLevel == 0) break;
+        }
+        return alphas;
+    }
+    static std::vector<UINT> Steps(UINT from, UINT to, UINT last) {
+        std::vector<UINT> steps;
+        for (UINT a = from; a < last && a <= to; a += 10) steps.push_back(a);
+        steps.push_back(last);
+        return steps;
+    }
+
+    UniqueGdiplusToken gdiplus_;
+    std::unique_ptr<TooltipWindow> tooltip_;
+};
+
+TEST_F(Tooltip, FadeStepsStopAtTheSetOpacity) {
+    EXPECT_EQ(tooltip_->FadeLevel, 10u) << "a new window starts its first fade at 10";
+    tooltip_->Opacity = 100;
+    const std::vector<UINT> first = Fade();
+    EXPECT_EQ(first, Steps(20, 250, 255));
+    EXPECT_EQ(first.size(), 25u);
+    const std::vector<UINT> second = Fade();
+    EXPECT_EQ(second.size(), 26u) << "later fades start from 0";
+    EXPECT_EQ(second, Steps(10, 250, 255));
+
+    const struct {
+        UINT opacity;
+        UINT last;
+    } cases[] = {{50, 127}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opacity);
+        tooltip_->Opacity = c.opacity;
+        const std::vector<UINT> fade = Fade();
+        ASSERT_FALSE(fade.empty());
+        EXPECT_EQ(fade.back(), c.last);
+        EXPECT_EQ(tooltip_->FadeLevel, 0u);
+    }
+}
+
+TEST_F(Tooltip, ShowRunsTheFadeOnItsTimerOrShowsAtOnce) {
+    const struct {
+        UINT speed;
+        bool fading;
+    } cases[] = {{0, true}, {9, true}, {10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed);
+        tooltip_->FadeSpeed = c.speed;
+        tooltip_->Opacity = 50;
+        tooltip_->Show(L"Bruno", 100, 80);
+        EXPECT_TRUE(tooltip_->IsVisible());
+        EXPECT_EQ(tooltip_->Fading(), c.fading);
+        EXPECT_TRUE(PumpUntil([&] { return !tooltip_->Fading(); }, 3000));
+        EXPECT_EQ(tooltip_->ShownAlpha(), 127);
+        RECT frame{};
+        ::GetWindowRect(tooltip_->Hwnd(), &frame);
+        EXPECT_EQ(frame.left, 124);
+        EXPECT_EQ(frame.top, 104);
+        EXPECT_EQ(frame.right - frame.left, TooltipWindow::kPictureWidth);
+        ::ShowWindow(tooltip_->Hwnd(), SW_HIDE);
+    }
+}
+
+struct PictureCase {
+    const char* name;
+    BOOL round;
+    BOOL framed;
+    UINT32 corner;  // pixel (0, 0)
+    UINT32 edge;    // pixel (0, 15), on the body's left edge
+};
+
+// The picture's pixels: premultiplied, opaque colours given as COLORREF,
+// transparent outside the body.
+TEST_F(Tooltip, PictureShapesAndColours) {
+    tooltip_->SetFillColor(RGB(0, 128, 255));
+    tooltip_->SetFrameColor(RGB(200, 10, 20));
+    tooltip_->SetTextColor(RGB(1, 2, 3));
+    EXPECT_EQ(tooltip_->FillColor, 0xFF0080FFu);
+    const UINT32 fill = 0xFF0080FF;
+    const UINT32 frame = 0xFFC80A14;
+    const PictureCase cases[] = {
+        {"plain rectangle", FALSE, FALSE, fill, fill},
+        {"framed rectangle", FALSE, TRUE, frame, frame},
+        {"round, framed", TRUE, TRUE, 0, frame},
+        {"round, not framed", TRUE, FALSE, 0, fill},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tooltip_->RoundRect = c.round;
+        tooltip_->FramedRect = c.framed;
+        const UINT32* bits = nullptr;
+        UniqueHBitmap picture(tooltip_->DrawPicture(L"Bruno", &bits));
+        ASSERT_TRUE(picture && bits);
+        const auto at = [&](int x, int y) { return bits[y * TooltipWindow::kPictureWidth + x]; };
+        EXPECT_EQ(at(0, 0), c.corner);
+        EXPECT_EQ(at(0, 15), c.edge);
+        EXPECT_EQ(at(3, 15), fill) << "the body";
+        EXPECT_EQ(at(200, 15), 0u) << "right of a short name";
+        EXPECT_EQ(at(10, 120), 0u) << "below the body";
+        int text = 0;
+        for (int y = 5; y < 30; ++y)
+            for (int x = 5; x < 70; ++x) text += at(x, y) == 0xFF010203u;
+        EXPECT_GT(text, 20) << "the name in the text colour";
+    }
+
+    // A name wider than the picture: the body runs to its right edge.
+    tooltip_->RoundRect = FALSE;
+    tooltip_->FramedRect = FALSE;
+    const UINT32* bits = nullptr;
+    UniqueHBitmap wide(tooltip_->DrawPicture(std::wstring(80, L'W').c_str(), &bits));
+    ASSERT_TRUE(wide && bits);
+    EXPECT_EQ(bits[15 * TooltipWindow::kPictureWidth + 499] >> 24, 0xFFu);
+}
+
+}  // namespace
+}  // namespace bartest
