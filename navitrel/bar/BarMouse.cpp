@@ -153,7 +153,9 @@ void BarWindow::OnLeftButtonDown(WPARAM keys, int x, int y) {
     // A drag that ended without its button-up reaching the bar left its row
     // out of the list: it goes back first.
     RestoreDraggedRow();
-    if (settings_.InternalLock) {
+    // A locked bar never drags; neither does a press whose button is no longer
+    // down (a sent message): DragDetect would wait for input that never comes.
+    if (settings_.InternalLock || ::GetKeyState(VK_LBUTTON) >= 0) {
         pressedRow_ = HitTestRow(x, y);
         ::SendMessageW(hwnd_, LB_SETCURSEL, WPARAM(pressedRow_), 0);
         return;

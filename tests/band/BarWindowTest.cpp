@@ -82,12 +82,6 @@ private:
     int dblclk_ = 0;
 };
 
-LPARAM RowCentre(HWND bar, int row) {
-    RECT r{};
-    ::SendMessageW(bar, LB_GETITEMRECT, WPARAM(row), LPARAM(&r));
-    return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
 }  // namespace
 
 TEST_F(ComBar, ClassIsACopyOfTheListBoxClass) {
@@ -169,7 +163,15 @@ TEST(BarCreation, CreationArguments) {
 
 TEST_F(ComBar, MouseAndMenuMessagesNeverReachTheListBox) {
     MessageCounter commands(folder_.Bar().Rebar(), WM_COMMAND);
-    const LPARAM onRow = RowCentre(bar_, 1);
+    // Below the last row: the bar's own handlers find no row there (nothing
+    // opens), while the list box would select the nearest row by itself.
+    RECT last{};
+    const LRESULT count = ::SendMessageW(bar_, LB_GETCOUNT, 0, 0);
+    ASSERT_NE(::SendMessageW(bar_, LB_GETITEMRECT, WPARAM(count - 1), LPARAM(&last)), LB_ERR);
+    RECT client{};
+    ::GetClientRect(bar_, &client);
+    ASSERT_LT(last.bottom + 4, client.bottom) << "the rows fill the bar";
+    const LPARAM onRow = MAKELPARAM((last.left + last.right) / 2, last.bottom + 4);
     POINT screen{GET_X_LPARAM(onRow), GET_Y_LPARAM(onRow)};
     ::ClientToScreen(bar_, &screen);
     struct Case {
