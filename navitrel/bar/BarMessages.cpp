@@ -2,14 +2,12 @@
 // the handled flag set (the dispatch in BarWindow.cpp) and clears it to pass
 // the message on to the list box.
 //
-// Mouse and menu work is not done yet: the mouse handlers and the context
-// menu keep their messages from the list box and do nothing.
+// Mouse work is not done yet: the mouse handlers keep their messages from the
+// list box and do nothing. The context menu is in BarContextMenu.cpp.
 #include "bar/BarWindow.h"
 
 #include "bar/RowLayout.h"
 #include "bar/RowPainter.h"
-
-void BarWindow::OnContextMenu(int, int) {}
 
 void BarWindow::OnLeftButtonUp(int, int) {}
 
@@ -21,10 +19,10 @@ void BarWindow::OnMouseLeave() {}
 
 void BarWindow::OnMouseHover(int, int) {}
 
-// Host moves and sizes go on to the list box, changed or not by the host frame.
+// Host moves and sizes the host frame handles end here (result 0); the
+// others go on to the list box.
 void BarWindow::OnWindowPosChanging(WINDOWPOS* pos) {
-    host_.AdjustBarPosition(pos);
-    SetMsgHandled(FALSE);
+    if (!host_.AdjustBarPosition(pos)) SetMsgHandled(FALSE);
 }
 
 // The background around the rows; the rows paint themselves.
