@@ -46,15 +46,22 @@ void InsertText(HMENU menu, UINT id, const std::wstring& text) {
 
 void InsertLine(HMENU menu) { ::InsertMenuW(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr); }
 
-// The menu messages a shell item menu handles for its own submenus.
-bool IsMenuMessage(UINT msg) {
-    return msg == WM_INITMENUPOPUP || msg == WM_DRAWITEM || msg == WM_MEASUREITEM || msg == WM_MENUCHAR;
+// The menu messages a shell item menu handles for its own submenus; the
+// bar's own owner-drawn rows are not the menu's.
+bool IsMenuMessage(UINT msg, LPARAM lParam) {
+    switch (msg) {
+    case WM_INITMENUPOPUP:
+    case WM_MENUCHAR: return true;
+    case WM_DRAWITEM: return lParam && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlType == ODT_MENU;
+    case WM_MEASUREITEM: return lParam && reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->CtlType == ODT_MENU;
+    default: return false;
+    }
 }
 
 LRESULT CALLBACK ForwardMenuMessages(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* record = static_cast<MenuForwardRecord*>(::GetPropW(hwnd, kMenuDataProperty));
     if (!record) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (IsMenuMessage(msg)) {
+    if (IsMenuMessage(msg, lParam)) {
         if (record->menu3) {
             LRESULT result = 0;
             if (SUCCEEDED(record->menu3->HandleMenuMsg2(msg, wParam, lParam, &result))) return result;

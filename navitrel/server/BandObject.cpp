@@ -102,10 +102,11 @@ STDMETHODIMP BandObject::ContextSensitiveHelp(BOOL enter) noexcept {
 
 STDMETHODIMP BandObject::ShowDW(BOOL show) noexcept {
     shown_ = show;
-    ::ShowWindow(BarHwnd(), show ? SW_SHOW : SW_HIDE);
-    // The host's title area and close button are given back; a shown bar
-    // adjusts the host frame again at its next paint.
+    // The host's title area and close button are given back before the bar
+    // hides (the move back shows the window); a shown bar adjusts the host
+    // frame again at its next paint.
     if (!show) RestoreFrame();
+    ::ShowWindow(BarHwnd(), show ? SW_SHOW : SW_HIDE);
     return S_OK;
 }
 

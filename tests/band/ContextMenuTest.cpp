@@ -162,17 +162,17 @@ TEST_F(ContextMenu, CommandsChangeTheRows) {
     const std::wstring a = Folder(0);
     const std::wstring b = Folder(1);
     struct Case {
-        const char* command;
+        const wchar_t* command;
         int row;  // -1: below the rows
         std::vector<std::wstring> after;
     };
     const Case cases[] = {
-        {"Add Separator Below [Docs]", 0, {a, L"SEPARATOR", L"SEPARATOR", b}},
-        {"Add Separator Above [Docs]", 0, {L"SEPARATOR", a, L"SEPARATOR", b}},
-        {"Add Seperator", 1, {a, L"SEPARATOR", b, L"SEPARATOR"}},
-        {"Add Seperator", -1, {a, L"SEPARATOR", b, L"SEPARATOR"}},
-        {"Remove [Docs] From Bar", 0, {L"SEPARATOR", b}},
-        {"Remove Seperator", 1, {a, b}},
+        {L"Add Separator Below [Docs]", 0, {a, L"SEPARATOR", L"SEPARATOR", b}},
+        {L"Add Separator Above [Docs]", 0, {L"SEPARATOR", a, L"SEPARATOR", b}},
+        {L"Add Seperator", 1, {a, L"SEPARATOR", b, L"SEPARATOR"}},
+        {L"Add Seperator", -1, {a, L"SEPARATOR", b, L"SEPARATOR"}},
+        {L"Remove [Docs] From Bar", 0, {L"SEPARATOR", b}},
+        {L"Remove Seperator", 1, {a, b}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

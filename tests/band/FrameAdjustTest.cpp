@@ -24,7 +24,7 @@ RECT RectInParent(HWND window) {
 int Height(const RECT& r) { return r.bottom - r.top; }
 int Width(const RECT& r) { return r.right - r.left; }
 
-class HostFrame : public ::testing::Test {
+class FrameAdjust : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(appData_.Ready());
@@ -58,7 +58,7 @@ protected:
 
 }  // namespace
 
-TEST_F(HostFrame, DefaultsHideTheTitleAreaAndTheCloseButtonAtTheFirstPaint) {
+TEST_F(FrameAdjust, DefaultsHideTheTitleAreaAndTheCloseButtonAtTheFirstPaint) {
     ASSERT_GT(folder_.Bar().TitleHeight(), 0);
     EXPECT_TRUE(band_->TitleHidden);
     EXPECT_FALSE(band_->FrameAdjustPending);
@@ -83,7 +83,7 @@ TEST_F(HostFrame, DefaultsHideTheTitleAreaAndTheCloseButtonAtTheFirstPaint) {
     EXPECT_EQ(Height(bar), Height(frame));
 }
 
-TEST_F(HostFrame, TitleOffsetIsMeasuredWhenHidingAndKeptBelowTheShownTitle) {
+TEST_F(FrameAdjust, TitleOffsetIsMeasuredWhenHidingAndKeptBelowTheShownTitle) {
     band_->ApplyTitleBarMode(FALSE);
     ASSERT_FALSE(band_->TitleHidden);
     band_->TitleOffset = 0;  // host moves pass unchanged now
@@ -103,7 +103,7 @@ TEST_F(HostFrame, TitleOffsetIsMeasuredWhenHidingAndKeptBelowTheShownTitle) {
     EXPECT_EQ(Height(bar), client.bottom - 20);
 }
 
-TEST_F(HostFrame, MovesWithoutPositionOrSizeAreLeftAsTheyCame) {
+TEST_F(FrameAdjust, MovesWithoutPositionOrSizeAreLeftAsTheyCame) {
     struct Case {
         const char* state;
         BOOL titleHidden;
@@ -136,7 +136,7 @@ TEST_F(HostFrame, MovesWithoutPositionOrSizeAreLeftAsTheyCame) {
     EXPECT_EQ(plain.y, 9);
 }
 
-TEST_F(HostFrame, ShowingTheTitleAgainRestoresTheCloseButtonOnlyWhenItIsWanted) {
+TEST_F(FrameAdjust, ShowingTheTitleAgainRestoresTheCloseButtonOnlyWhenItIsWanted) {
     for (BOOL mode : {FALSE, TRUE}) {
         SCOPED_TRACE(mode);
         band_->Settings().CloseButtonMode = mode;
@@ -148,7 +148,7 @@ TEST_F(HostFrame, ShowingTheTitleAgainRestoresTheCloseButtonOnlyWhenItIsWanted) 
     }
 }
 
-TEST_F(HostFrame, ARebarWithoutCloseButtonStillMovesTheBarAndSaysWeird) {
+TEST_F(FrameAdjust, ARebarWithoutCloseButtonStillMovesTheBarAndSaysWeird) {
     ::DestroyWindow(close_);
     band_->ApplyTitleBarMode(FALSE);
     EXPECT_EQ(RectInParent(bar_).top, band_->TitleOffset);
@@ -163,7 +163,7 @@ TEST_F(HostFrame, ARebarWithoutCloseButtonStillMovesTheBarAndSaysWeird) {
     EXPECT_EQ(boxes.Last().caption, L"");
 }
 
-TEST_F(HostFrame, CloseButtonChoiceIsStoredOnlyWhenAsked) {
+TEST_F(FrameAdjust, CloseButtonChoiceIsStoredOnlyWhenAsked) {
     EXPECT_TRUE(band_->ShowCloseButton(TRUE, FALSE));
     EXPECT_TRUE(::IsWindowVisible(close_));
     EXPECT_FALSE(band_->Settings().CloseButtonMode);
@@ -173,7 +173,7 @@ TEST_F(HostFrame, CloseButtonChoiceIsStoredOnlyWhenAsked) {
     EXPECT_TRUE(band_->Settings().CloseButtonMode);
 }
 
-TEST_F(HostFrame, HidingTheBarGivesTheFrameBackAndTheNextPaintTakesItAgain) {
+TEST_F(FrameAdjust, HidingTheBarGivesTheFrameBackAndTheNextPaintTakesItAgain) {
     const int title = folder_.Bar().TitleHeight();
     ASSERT_EQ(band_->ShowDW(FALSE), S_OK);
     EXPECT_FALSE(band_->TitleHidden);
@@ -190,7 +190,7 @@ TEST_F(HostFrame, HidingTheBarGivesTheFrameBackAndTheNextPaintTakesItAgain) {
     EXPECT_FALSE(::IsWindowVisible(close_));
 }
 
-TEST_F(HostFrame, ShownTitleKeepsApplyingTheCloseButtonAtEveryPaint) {
+TEST_F(FrameAdjust, ShownTitleKeepsApplyingTheCloseButtonAtEveryPaint) {
     band_->Settings().TitleBarMode = 0;
     band_->Settings().CloseButtonMode = 1;
     ASSERT_EQ(band_->ShowDW(FALSE), S_OK);
