@@ -1,4 +1,5 @@
 #include "FolderWindow.h"
+#include "FolderDragSource.h"
 
 #include <commctrl.h>
 #include <algorithm>
@@ -152,6 +153,8 @@ LRESULT FolderWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         OnSize();
         return 0;
+    case WM_NOTIFY:
+        return OnFolderAreaNotify(reinterpret_cast<NMHDR*>(lParam));
     case BarFrame::kCloseRequest:
         OnBarCloseRequest();
         return 0;
@@ -233,6 +236,21 @@ void FolderWindow::Layout() {
 }
 
 // The folder area lists the names in one folder with their shell icons.
+// A drag started in the folder area carries its selected entries (the list
+// view asks inside its WM_LBUTTONDOWN, so OLE's drag loop starts from there).
+LRESULT FolderWindow::OnFolderAreaNotify(NMHDR* header) {
+    if (!header || header->hwndFrom != folderArea_ || header->code != LVN_BEGINDRAG) return 0;
+    std::vector<std::wstring> names;
+    int index = -1;
+    while ((index = ListView_GetNextItem(folderArea_, index, LVNI_SELECTED)) != -1) {
+        wchar_t text[MAX_PATH] = L"";
+        ListView_GetItemText(folderArea_, index, 0, text, MAX_PATH);
+        names.push_back(text);
+    }
+    DragFolderEntries(options_.folder, names);
+    return 0;
+}
+
 bool FolderWindow::CreateFolderArea() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);

@@ -85,6 +85,7 @@ private:
     void TearDown();
     bool CreateFolderArea();
     void FillFolderArea();
+    LRESULT OnFolderAreaNotify(NMHDR* header);
     void LoadHelperObjects();
     void ReleaseHelperObjects();
     void Layout();

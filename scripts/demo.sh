@@ -2,8 +2,9 @@
 # Shows the programs under Wine.
 #
 #   scripts/demo.sh [--screenshot FILE.png]
-#       registers navitrel.dll and opens the host's folder window, in which the
-#       registered Loader opens the bar.
+#       registers navitrel.dll and opens the host's folder window on a folder
+#       with a few files (drag them onto the bar), in which the registered
+#       Loader opens the bar.
 #   scripts/demo.sh --try-mouse [--screenshot FILE.png]
 #       the same with a bar set up to try the mouse: image-only rows with the
 #       fading tooltip (rest the pointer on a row), a text file and a folder
@@ -98,7 +99,14 @@ case "$program" in
   host)
     log "registering navitrel.dll"
     wine regsvr32 /s "$(winepath -w "$x64/navitrel.dll")"
-    wine "$x64/navitrel-host.exe" "${shot_args[@]}"
+    # A folder with a few files and folders to drag onto the bar (and to drop
+    # files into through a folder shortcut).
+    demo="$BUILD_DIR/demo-folder"
+    mkdir -p "$demo/Projects" "$demo/Archive"
+    for name in notes.txt report.txt todo.txt; do
+      [ -e "$demo/$name" ] || echo "Navitrel demo file $name" > "$demo/$name"
+    done
+    wine "$x64/navitrel-host.exe" --folder "$(winepath -w "$demo")" "${shot_args[@]}"
     ;;
   powerdusk)
     if [ -n "$shot" ]; then

@@ -18,16 +18,23 @@ public:
     // band before this returns: the caller touches nothing of it afterwards.
     virtual void CloseBar() noexcept = 0;
 
+    // Commands of the bar's menu that belong to the band: the options sheet
+    // (modal; its pages change the bar as the user goes, and "&Done" writes
+    // the settings file), the item dialog for one row (the items file is saved when it ends with
+    // OK), the About box, writing both files, and reading both files again
+    // into an emptied bar.
+    virtual void OpenOptions() noexcept = 0;
+    virtual void EditItem(int row) noexcept = 0;
+    virtual void ShowAbout() noexcept = 0;
+    virtual void SaveFiles() noexcept = 0;
+    virtual void ReloadFiles() noexcept = 0;
+
     // Host frame: called at the start of every paint of the bar window, so a
     // pending adjustment of Explorer's bar frame is applied once it shows.
     virtual void ApplyPendingFrameAdjustment() noexcept = 0;
     // Host frame: the bar window is about to be moved or sized; true when the
-    // host changed the position (the list box then sees the changed values).
+    // host frame handled the move (the message then ends with result 0).
     virtual bool AdjustBarPosition(WINDOWPOS* pos) noexcept = 0;
-
-    // Options: shows the options sheet for this bar, modally; its pages change
-    // the bar as the user goes, and "&Done" writes the settings file.
-    virtual void OpenOptions() noexcept = 0;
 
 protected:
     ~BarHost() = default;

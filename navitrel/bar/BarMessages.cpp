@@ -2,19 +2,17 @@
 // the handled flag set (the dispatch in BarWindow.cpp) and clears it to pass
 // the message on to the list box.
 //
-// The mouse handlers are in BarMouse.cpp. The context menu is not done yet:
-// it keeps its message from the list box and does nothing.
+// The mouse handlers are in BarMouse.cpp, the context menu in
+// BarContextMenu.cpp.
 #include "bar/BarWindow.h"
 
 #include "bar/RowLayout.h"
 #include "bar/RowPainter.h"
 
-void BarWindow::OnContextMenu(int, int) {}
-
-// Host moves and sizes go on to the list box, changed or not by the host frame.
+// Host moves and sizes the host frame handles end here (result 0); the
+// others go on to the list box.
 void BarWindow::OnWindowPosChanging(WINDOWPOS* pos) {
-    host_.AdjustBarPosition(pos);
-    SetMsgHandled(FALSE);
+    if (!host_.AdjustBarPosition(pos)) SetMsgHandled(FALSE);
 }
 
 // The background around the rows; the rows paint themselves.

@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <shobjidl.h>
 #include <memory>
+#include <string>
 
 #include "bar/BarHost.h"
 #include "bar/TooltipWindow.h"
@@ -111,6 +112,13 @@ private:
     void OnCaptureChanged(HWND newCapture);
     // The second press of a double click does nothing (a double click acts as two clicks).
     void IgnoreDoubleClick() noexcept {}
+    // Context menu (BarContextMenu.cpp): builds the menu for the row at a client
+    // point, adds the shell's item menu of a shortcut, runs a chosen command.
+    void BuildContextMenu(HMENU menu, POINT client);
+    void AddShellItemMenu(HMENU menu, const BarItem* item, const std::wstring& name);
+    void InvokeShellCommand(UINT command, POINT screen);
+    void RunMenuCommand(UINT command);
+    void EndShellContextMenu() noexcept;
     // Owner-draw requests; only called for rows of the bar window itself.
     void OnDrawItem(DRAWITEMSTRUCT* item);
     void OnMeasureItem(MEASUREITEMSTRUCT* item);

@@ -20,7 +20,8 @@ const InterfaceEntry BandObject::kInterfaces[9] = {
 
 // The bar window part starts GDI+ and makes the settings with their defaults
 // (system colours of this moment, the item font) and the tooltip.
-BandObject::BandObject() noexcept : BarWindow(static_cast<BarHost&>(*this)) {
+BandObject::BandObject() noexcept
+    : BarWindow(static_cast<BarHost&>(*this)), HostFrame(static_cast<BarWindow&>(*this)) {
     settings_.SetTitleBarCaption(L"");
 }
 
@@ -72,8 +73,7 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
     return ::IsWindow(BarHwnd());
 }
 
-// What the settings file reads into and writes from. The host-frame close
-// button is not handled yet, so the settings file leaves it alone.
+// What the settings file reads into and writes from.
 SettingsFileBar BandObject::SettingsFileParts() noexcept {
     SettingsFileBar parts;
     parts.window = BarHwnd();
@@ -81,6 +81,7 @@ SettingsFileBar BandObject::SettingsFileParts() noexcept {
     parts.tooltip = &tooltip_;
     parts.getFrameStyle = [this] { return GetFrameStyle(); };
     parts.setFrameStyle = [this](int value) { SetFrameStyle(value); };
+    parts.showCloseButton = [this](BOOL show, BOOL store) { return ShowCloseButton(show, store); };
     return parts;
 }
 
@@ -101,13 +102,11 @@ STDMETHODIMP BandObject::ContextSensitiveHelp(BOOL enter) noexcept {
 
 STDMETHODIMP BandObject::ShowDW(BOOL show) noexcept {
     shown_ = show;
+    // The host's title area and close button are given back before the bar
+    // hides (the move back shows the window); a shown bar adjusts the host
+    // frame again at its next paint.
+    if (!show) RestoreFrame();
     ::ShowWindow(BarHwnd(), show ? SW_SHOW : SW_HIDE);
-    if (!show) {
-        // The host's title area and close button are given back here (title
-        // area shown, close button shown without storing the choice).
-        if (settings_.TitleBarMode == 1) FrameAdjustPending = TRUE;
-    }
-    // A shown bar adjusts the host frame at its next paint.
     return S_OK;
 }
 
@@ -167,20 +166,50 @@ void BandObject::HoldForMessage() noexcept { AddRef(); }
 
 void BandObject::EndHoldForMessage() noexcept { Release(); }
 
-// The host frame is left as the host made it for now.
-void BandObject::ApplyPendingFrameAdjustment() noexcept {}
+void BandObject::SaveFiles() noexcept {
+    SaveItemsFile(BarHwnd());
+    SaveSettingsFile(SettingsFileParts());
+}
 
-bool BandObject::AdjustBarPosition(WINDOWPOS*) noexcept { return false; }
+// The first-start entries are not added here: a missing items file leaves the bar empty.
+void BandObject::ReloadFiles() noexcept {
+    HWND bar = BarHwnd();
+    FreeAllEntries(bar);
+    LoadItemsFile(bar, settings_);
+    LoadSettingsFile(SettingsFileParts());
+    RelayoutRows(bar, settings_);
+    ::InvalidateRect(bar, nullptr, TRUE);
+}
+
+void BandObject::ApplyPendingFrameAdjustment() noexcept { ApplyPendingAdjustment(); }
+
+bool BandObject::AdjustBarPosition(WINDOWPOS* pos) noexcept { return AdjustFramePosition(pos); }
 
 // IDropTarget
 
-STDMETHODIMP BandObject::DragEnter(IDataObject*, DWORD, POINTL, DWORD*) noexcept { return E_NOTIMPL; }
+// OLE calls these on the bar window's thread while the bar window lives; a
+// drop can run the shell's own modal loops (a folder's drop menu), so the band
+// is held for each call.
 
-STDMETHODIMP BandObject::DragOver(DWORD, POINTL, DWORD*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP BandObject::DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept {
+    ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+    return drop_.DragEnter(data, keys, point, effect);
+}
 
-STDMETHODIMP BandObject::DragLeave() noexcept { return E_NOTIMPL; }
+STDMETHODIMP BandObject::DragOver(DWORD keys, POINTL point, DWORD* effect) noexcept {
+    ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+    return drop_.DragOver(keys, point, effect);
+}
 
-STDMETHODIMP BandObject::Drop(IDataObject*, DWORD, POINTL, DWORD*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP BandObject::DragLeave() noexcept {
+    ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+    return drop_.DragLeave();
+}
+
+STDMETHODIMP BandObject::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept {
+    ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+    return drop_.Drop(data, keys, point, effect);
+}
 
 // The browser behind the site
 

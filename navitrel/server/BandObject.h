@@ -1,7 +1,7 @@
 // The band object Explorer hosts as the vertical bar: coclass Railstrip. It is
 // the root of one open bar: it owns the bar window (its window part, which
 // holds the settings, the tooltip and the mouse and menu state), the drop and
-// host-frame state, and answers the bar window's requests (BarHost).
+// host-frame state (HostFrame), and answers the bar window's requests (BarHost).
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Navitrel_h.h"
+#include "bar/BarDropTarget.h"
 #include "bar/BarWindow.h"
 #include "model/DragRecord.h"
 #include "bar/TooltipWindow.h"
@@ -22,12 +23,14 @@
 #include "support/ComPtr.h"
 #include "support/Handles.h"
 #include "support/TypeLibDispatch.h"
+#include "server/HostFrame.h"
 
 class BandObject final
     : public ComObject<BandObject, TypeLibDispatch<IRailstrip>, IObjectWithSite, IDeskBand,
                        IPersistStream, IDropTarget>,
       public BarHost,
-      public BarWindow {
+      public BarWindow,
+      public HostFrame {
 public:
     // QueryInterface order; IUnknown is answered with the first entry.
     static const InterfaceEntry kInterfaces[9];
@@ -66,29 +69,27 @@ public:
     STDMETHODIMP Save(IStream* stream, BOOL clearDirty) noexcept override;
     STDMETHODIMP GetSizeMax(ULARGE_INTEGER* size) noexcept override;
 
-    // IDropTarget
+    // IDropTarget: forwarded to the bar's drop handling.
     STDMETHODIMP DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept override;
     STDMETHODIMP DragOver(DWORD keys, POINTL point, DWORD* effect) noexcept override;
     STDMETHODIMP DragLeave() noexcept override;
     STDMETHODIMP Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept override;
+
+    // The drop target of the shortcut row a drag is over, or null.
+    IDropTarget* RowTarget() const noexcept { return drop_.RowTarget(); }
 
     // BarHost: what the bar window asks of the band.
     void HoldForMessage() noexcept override;
     void EndHoldForMessage() noexcept override;
     HWND FindBrowserWindow() noexcept override;
     void CloseBar() noexcept override;
+    void OpenOptions() noexcept override;  // BandOptions.cpp
+    void EditItem(int row) noexcept override;
+    void ShowAbout() noexcept override;
+    void SaveFiles() noexcept override;
+    void ReloadFiles() noexcept override;
     void ApplyPendingFrameAdjustment() noexcept override;
     bool AdjustBarPosition(WINDOWPOS* pos) noexcept override;
-    // The options sheet (BandOptions.cpp).
-    void OpenOptions() noexcept override;
-
-    // Host frame state: whether the title area still has to be hidden (at the
-    // next paint), whether it is hidden now, its measured height and the
-    // rebar's window rectangle (screen coordinates) at the last hide.
-    BOOL FrameAdjustPending = TRUE;
-    BOOL TitleHidden = FALSE;
-    int TitleOffset = 0;
-    RECT SavedFrameRect{};
 
 private:
     // Makes the bar window, fills the list and reads the settings; whether the window exists.
@@ -106,6 +107,5 @@ private:
     BOOL contextHelp_ = FALSE;
     HWND parentWindow_ = nullptr;
     ComPtr<IInputObjectSite> site_;
-    IDataObject* dragData_ = nullptr;  // not counted: valid during one drag over the bar
-    ComPtr<IDropTarget> entryDropTarget_;
+    BarDropTarget drop_{static_cast<BarWindow&>(*this)};
 };

@@ -6,6 +6,7 @@
 #include "bar/RowLayout.h"
 #include "persist/SettingsFile.h"
 #include "server/DefaultLoad.h"
+#include "ui/ActivationContextScope.h"
 #include "ui/OptionsBar.h"
 #include "ui/OptionsSheet.h"
 
@@ -26,16 +27,11 @@ void BandObject::OpenOptions() noexcept {
         int GetFrameStyle() const noexcept override { return band_.GetFrameStyle(); }
         void SetFrameStyle(int value) noexcept override { band_.SetFrameStyle(value); }
         BOOL TitleHidden() const noexcept override { return band_.TitleHidden; }
-        // The host frame's title area and close button are adjusted by the
-        // band's host-frame operations; until the band has them, the choice
-        // is kept in the settings alone and takes effect when the bar is
-        // opened again.
-        void ApplyTitleBarMode(BOOL) noexcept override {}
+        void ApplyTitleBarMode(BOOL hide) noexcept override { band_.HostFrame::ApplyTitleBarMode(hide); }
         BOOL ShowCloseButton(BOOL show, BOOL store) noexcept override {
-            if (store) band_.Settings().CloseButtonMode = show ? 1 : 0;
-            return TRUE;
+            return band_.HostFrame::ShowCloseButton(show, store);
         }
-        BOOL IsCloseButtonShown() noexcept override { return band_.Settings().CloseButtonMode != 0; }
+        BOOL IsCloseButtonShown() noexcept override { return band_.HostFrame::IsCloseButtonShown(); }
         BOOL ReadDefaultLoad() noexcept override { return ::ReadDefaultLoad(); }
         void WriteDefaultLoad(BOOL load) noexcept override { ::WriteDefaultLoad(load); }
         void SaveSettingsFile() noexcept override { ::SaveSettingsFile(band_.SettingsFileParts()); }
@@ -45,5 +41,7 @@ void BandObject::OpenOptions() noexcept {
     };
 
     SheetView view(*this);
+    // The sheet and its controls in the look of common controls version 6.
+    ActivationContextScope scope;
     ShowOptionsSheet(BarHwnd(), view);
 }

@@ -208,26 +208,36 @@ TEST_F(BandSite, ShowDwShowsAndHidesTheBar) {
     folder.CloseBar();
 }
 
-TEST_F(BandSite, HidingTheBarAsksForTheFrameAdjustmentAgain) {
+TEST_F(BandSite, HidingTheBarHidesTheTitleAreaAgainAtTheNextPaint) {
+    // With the title area shown the bar sits below it; hidden, it covers the rebar.
     struct Case {
         BOOL titleBarMode;
-        BOOL pendingAfterHide;
+        bool coversRebarAfterShow;
     };
-    for (const Case c : {Case{1, TRUE}, Case{0, FALSE}}) {
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
         SCOPED_TRACE(c.titleBarMode);
+        host::FolderWindowOptions options;
+        options.loadHelperObjects = false;
+        host::FolderWindow folder;
+        ASSERT_TRUE(folder.Open(options));
         bandtest::LocalBand band;
         ASSERT_TRUE(band.Made());
-        TestSite site(true, parent_, true);
-        ASSERT_EQ(band->SetSite(site.Unknown()), S_OK);
+        ASSERT_EQ(folder.HostBand(band.Unknown(), kBandClsid), S_OK);
+        HWND bar = band->BarHwnd();
         band->Settings().TitleBarMode = c.titleBarMode;
-        band->FrameAdjustPending = FALSE;
+        ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 
-        EXPECT_EQ(band->ShowDW(TRUE), S_OK);
-        EXPECT_FALSE(band->FrameAdjustPending) << "showing leaves it to the next paint";
-        EXPECT_EQ(band->ShowDW(FALSE), S_OK);
-        EXPECT_EQ(band->FrameAdjustPending, c.pendingAfterHide);
+        ASSERT_EQ(band->ShowDW(FALSE), S_OK);
+        RECT r{};
+        ::GetWindowRect(bar, &r);
+        ::MapWindowPoints(nullptr, folder.Bar().Rebar(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.top, folder.Bar().TitleHeight()) << "hidden: the title area is back";
 
-        EXPECT_EQ(band->CloseDW(0), S_OK);
-        EXPECT_EQ(band->SetSite(nullptr), S_OK);
+        ASSERT_EQ(band->ShowDW(TRUE), S_OK);
+        ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        ::GetWindowRect(bar, &r);
+        ::MapWindowPoints(nullptr, folder.Bar().Rebar(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.top == 0, c.coversRebarAfterShow);
+        folder.Close();
     }
 }

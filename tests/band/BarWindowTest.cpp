@@ -188,7 +188,8 @@ TEST_F(ComBar, MouseAndMenuMessagesNeverReachTheListBox) {
         {"WM_MOUSEMOVE", WM_MOUSEMOVE, 0, onRow},
         {"WM_MOUSEHOVER", WM_MOUSEHOVER, 0, onRow},
         {"WM_MOUSELEAVE", WM_MOUSELEAVE, 0, 0},
-        {"WM_CONTEXTMENU", WM_CONTEXTMENU, WPARAM(bar_), MAKELPARAM(screen.x, screen.y)},
+        // WM_CONTEXTMENU now shows the bar's menu (a modal loop): ContextMenuTest
+        // reads it back and checks the selection around it.
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,226 @@
+// The bar's right-click menu and its commands. The menu's lower part is always
+// the same (options, save, reload, About, close); its upper part depends on
+// the row under the pointer: a shortcut offers editing, removing, separators
+// beside it and the shell's own menu of its item; a separator offers removing
+// it; elsewhere a separator can be added at the end.
+//
+// While the menu is tracked the bar window is subclassed, so the shell's item
+// menu gets the menu messages it needs to fill and draw its own submenus.
+#include "bar/BarWindow.h"
+
+#include <string>
+
+#include "model/ItemList.h"
+
+namespace {
+
+// Command identifiers; the shell's own entries use kFirstShellCommand and up.
+enum MenuCommand : UINT {
+    kCommandOptions = 1,
+    kCommandEdit = 2,
+    kCommandSeparatorBelow = 3,
+    kCommandSeparatorAbove = 4,
+    kCommandAddSeparator = 5,
+    kCommandAbout = 6,
+    kCommandRemoveShortcut = 7,
+    kCommandRemoveSeparator = 8,
+    kCommandSave = 9,
+    kCommandReload = 10,
+    kCommandClose = 11,
+};
+constexpr UINT kFirstShellCommand = 12;
+constexpr UINT kLastShellCommand = 2047;
+
+constexpr wchar_t kMenuDataProperty[] = L"DefaultMenuData";
+
+// What the forwarding procedure needs while the menu is tracked.
+struct MenuForwardRecord {
+    ComPtr<IContextMenu2> menu2;
+    ComPtr<IContextMenu3> menu3;
+    WNDPROC previous = nullptr;
+};
+
+void InsertText(HMENU menu, UINT id, const std::wstring& text) {
+    ::InsertMenuW(menu, 0, MF_BYPOSITION | MF_STRING, id, text.c_str());
+}
+
+void InsertLine(HMENU menu) { ::InsertMenuW(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr); }
+
+// The menu messages a shell item menu handles for its own submenus; the
+// bar's own owner-drawn rows are not the menu's.
+bool IsMenuMessage(UINT msg, LPARAM lParam) {
+    switch (msg) {
+    case WM_INITMENUPOPUP:
+    case WM_MENUCHAR: return true;
+    case WM_DRAWITEM: return lParam && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlType == ODT_MENU;
+    case WM_MEASUREITEM: return lParam && reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->CtlType == ODT_MENU;
+    default: return false;
+    }
+}
+
+LRESULT CALLBACK ForwardMenuMessages(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* record = static_cast<MenuForwardRecord*>(::GetPropW(hwnd, kMenuDataProperty));
+    if (!record) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (IsMenuMessage(msg, lParam)) {
+        if (record->menu3) {
+            LRESULT result = 0;
+            if (SUCCEEDED(record->menu3->HandleMenuMsg2(msg, wParam, lParam, &result))) return result;
+        } else if (record->menu2) {
+            if (SUCCEEDED(record->menu2->HandleMenuMsg(msg, wParam, lParam))) return 0;
+        }
+    }
+    return ::CallWindowProcW(record->previous, hwnd, msg, wParam, lParam);
+}
+
+// Subclasses the bar window for the shell item menu while it lives.
+class MenuForwarding {
+public:
+    MenuForwarding(HWND window, IContextMenu* menu) : window_(window) {
+        if (!menu) return;
+        menu->QueryInterface(IID_IContextMenu2, record_.menu2.PutVoid());
+        menu->QueryInterface(IID_IContextMenu3, record_.menu3.PutVoid());
+        if (!record_.menu2 && !record_.menu3) return;
+        record_.previous = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window_, GWLP_WNDPROC));
+        if (!::SetPropW(window_, kMenuDataProperty, &record_)) return;
+        ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForwardMenuMessages));
+        installed_ = true;
+    }
+    ~MenuForwarding() {
+        if (!installed_) return;
+        ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record_.previous));
+        ::RemovePropW(window_, kMenuDataProperty);
+    }
+    MenuForwarding(const MenuForwarding&) = delete;
+    MenuForwarding& operator=(const MenuForwarding&) = delete;
+
+private:
+    HWND window_;
+    MenuForwardRecord record_;
+    bool installed_ = false;
+};
+
+}  // namespace
+
+void BarWindow::OnContextMenu(int x, int y) {
+    const int selected = static_cast<int>(::SendMessageW(hwnd_, LB_GETCURSEL, 0, 0));
+    UniqueHMenu menu(::CreatePopupMenu());
+    if (!menu) return;
+    menuOpen_ = TRUE;
+    POINT point{x, y};
+    ::ScreenToClient(hwnd_, &point);
+    BuildContextMenu(menu.Get(), point);
+    ::ClientToScreen(hwnd_, &point);
+
+    UINT command = 0;
+    {
+        MenuForwarding forwarding(hwnd_, shellContextMenu_.Get());
+        command = static_cast<UINT>(
+            ::TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD, point.x, point.y, hwnd_, nullptr));
+        menuOpen_ = FALSE;
+        if (selected != -1) ::SendMessageW(hwnd_, LB_SETCURSEL, selected, 0);
+    }
+    if (command >= kFirstShellCommand)
+        InvokeShellCommand(command, point);
+    else if (command != 0)
+        RunMenuCommand(command);
+    // The command may have closed the bar; what is left of the menu goes in any case.
+    menu.Reset();
+    EndShellContextMenu();
+}
+
+void BarWindow::EndShellContextMenu() noexcept {
+    shellContextPopup_.Reset();
+    shellContextMenu_.Reset();
+}
+
+void BarWindow::BuildContextMenu(HMENU menu, POINT client) {
+    InsertText(menu, kCommandClose, L"Close Bar");
+    InsertText(menu, kCommandAbout, L"About Navitrel");
+    InsertLine(menu);
+    InsertText(menu, kCommandReload, L"Load Last Saved Config.");
+    InsertText(menu, kCommandSave, L"Save Current Config.");
+    InsertText(menu, kCommandOptions, L"Navitrel Options");
+    InsertLine(menu);
+
+    LRESULT found = ::SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y));
+    const int row = LOWORD(found);
+    RECT rect{};
+    const bool inRow = HIWORD(found) == 0 &&
+                       ::SendMessageW(hwnd_, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect)) != LB_ERR &&
+                       ::PtInRect(&rect, client);
+    if (inRow && !IsSeparator(hwnd_, row)) {
+        ContextRow = row;
+        ::SendMessageW(hwnd_, LB_SETCURSEL, row, 0);
+        const BarItem* item = ItemAt(hwnd_, row);
+        const std::wstring name = item ? item->name : std::wstring();
+        AddShellItemMenu(menu, item, name);
+        InsertText(menu, kCommandSeparatorBelow, L"Add Separator Below [" + name + L"]");
+        InsertText(menu, kCommandSeparatorAbove, L"Add Separator Above [" + name + L"]");
+        InsertText(menu, kCommandRemoveShortcut, L"Remove [" + name + L"] From Bar");
+        InsertText(menu, kCommandEdit, L"Edit [" + name + L"]");
+        return;
+    }
+    InsertText(menu, kCommandAddSeparator, L"Add Seperator");
+    ContextRow = -1;
+    if (inRow) {
+        InsertText(menu, kCommandRemoveSeparator, L"Remove Seperator");
+        ContextRow = row;
+    }
+}
+
+void BarWindow::AddShellItemMenu(HMENU menu, const BarItem* item, const std::wstring& name) {
+    EndShellContextMenu();
+    if (!item || item->target.Empty()) return;
+    ComPtr<IContextMenu> shellMenu;
+    if (FAILED(item->target.GetUIObject(hwnd_, IID_IContextMenu, shellMenu.PutVoid())) || !shellMenu) return;
+    UniqueHMenu popup(::CreatePopupMenu());
+    if (!popup) return;
+    if (FAILED(shellMenu->QueryContextMenu(popup.Get(), 0, kFirstShellCommand, kLastShellCommand, CMF_EXPLORE))) {
+        ::MessageBoxW(hwnd_, L"whynot", L"", MB_OK);
+        return;
+    }
+    const std::wstring caption = L"[" + name + L"] Default Menu";
+    ::InsertMenuW(menu, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Get()), caption.c_str());
+    InsertLine(menu);
+    // The popup now belongs to the menu too: it is destroyed with it, so the
+    // bar keeps it only to know there is one.
+    shellContextPopup_.Reset();
+    popup.Release();
+    shellContextMenu_ = shellMenu;
+}
+
+void BarWindow::InvokeShellCommand(UINT command, POINT screen) {
+    if (!shellContextMenu_) return;
+    HWND owner = host_.FindBrowserWindow();
+    if (!owner) return;
+    CMINVOKECOMMANDINFOEX info{};
+    info.cbSize = sizeof(info);
+    info.fMask = CMIC_MASK_UNICODE | CMIC_MASK_PTINVOKE;
+    if (::GetKeyState(VK_CONTROL) < 0) info.fMask |= CMIC_MASK_CONTROL_DOWN;
+    if (::GetKeyState(VK_SHIFT) < 0) info.fMask |= CMIC_MASK_SHIFT_DOWN;
+    info.hwnd = owner;
+    info.lpVerb = MAKEINTRESOURCEA(command - kFirstShellCommand);
+    info.lpVerbW = MAKEINTRESOURCEW(command - kFirstShellCommand);
+    info.nShow = SW_SHOWNORMAL;
+    info.ptInvoke = screen;
+    ComPtr<IContextMenu> menu = shellContextMenu_;
+    menu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&info));
+}
+
+void BarWindow::RunMenuCommand(UINT command) {
+    HWND list = hwnd_;
+    switch (command) {
+    case kCommandOptions: host_.OpenOptions(); break;
+    case kCommandEdit: host_.EditItem(ContextRow); break;
+    case kCommandSeparatorBelow: InsertSeparator(list, settings_, ContextRow + 1); break;
+    case kCommandSeparatorAbove: InsertSeparator(list, settings_, ContextRow); break;
+    case kCommandAddSeparator: InsertSeparator(list, settings_, -1); break;
+    case kCommandAbout: host_.ShowAbout(); break;
+    case kCommandRemoveShortcut:
+    case kCommandRemoveSeparator: RemoveEntry(list, ContextRow, TRUE); break;
+    case kCommandSave: host_.SaveFiles(); break;
+    case kCommandReload: host_.ReloadFiles(); break;
+    case kCommandClose: host_.CloseBar(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,120 @@
+#include "server/HostFrame.h"
+
+#include <cstdlib>
+
+#include "bar/BarWindow.h"
+
+namespace {
+
+bool HasClass(HWND window, const wchar_t* name) noexcept {
+    if (!window) return false;
+    wchar_t text[260] = L"";
+    ::GetClassNameW(window, text, ARRAYSIZE(text));
+    return ::lstrcmpiW(text, name) == 0;
+}
+
+HWND FindCloseButton(HWND rebar) noexcept {
+    return ::FindWindowExW(rebar, nullptr, L"ToolbarWindow32", nullptr);
+}
+
+}  // namespace
+
+bool HostFrame::FindHostWindows(HWND& rebar, HWND& frame) const noexcept {
+    rebar = ::GetParent(bar_.BarHwnd());
+    if (!HasClass(rebar, L"ReBarWindow32")) return false;
+    frame = ::GetParent(rebar);
+    return HasClass(frame, L"BaseBar");
+}
+
+void HostFrame::ApplyTitleBarMode(BOOL hide) noexcept {
+    HWND bar = bar_.BarHwnd();
+    if (!bar) return;
+    HWND rebar = nullptr;
+    HWND frame = nullptr;
+    if (hide) {
+        if (TitleHidden || !FindHostWindows(rebar, frame)) return;
+        if (HWND close = FindCloseButton(rebar)) ::ShowWindow(close, SW_HIDE);
+        RECT r{};
+        ::GetWindowRect(rebar, &r);
+        if (FrameAdjustPending) {
+            RECT b{};
+            ::GetWindowRect(bar, &b);
+            TitleOffset = std::abs(r.top - b.top);
+        }
+        SavedFrameRect = r;
+        TitleHidden = TRUE;
+        // Screen coordinates: AdjustFramePosition rewrites them now the title is hidden.
+        ::SetWindowPos(bar, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
+        FrameAdjustPending = FALSE;
+        return;
+    }
+    if (!TitleHidden || !FindHostWindows(rebar, frame)) return;
+    RECT c{};
+    ::GetClientRect(rebar, &c);
+    TitleHidden = FALSE;
+    // AdjustFramePosition moves it below the title area.
+    ::SetWindowPos(bar, nullptr, c.left, c.top, c.right - c.left, c.bottom - c.top, SWP_SHOWWINDOW);
+    HWND close = FindCloseButton(rebar);
+    if (bar_.Settings().CloseButtonMode && close) ::ShowWindow(close, SW_SHOW);
+}
+
+BOOL HostFrame::ShowCloseButton(BOOL show, BOOL store) noexcept {
+    if (HWND parent = ::GetParent(bar_.BarHwnd())) {
+        if (!HasClass(parent, L"ReBarWindow32")) return FALSE;
+        if (HWND close = FindCloseButton(parent)) ::ShowWindow(close, show ? SW_SHOW : SW_HIDE);
+    }
+    if (store) bar_.Settings().CloseButtonMode = show;
+    return TRUE;
+}
+
+BOOL HostFrame::IsCloseButtonShown() noexcept {
+    HWND bar = bar_.BarHwnd();
+    HWND parent = ::GetParent(bar);
+    if (!parent) {
+        ::MessageBoxW(bar, L"WEIRD", L"", MB_OK);
+        return FALSE;
+    }
+    if (!HasClass(parent, L"ReBarWindow32")) return FALSE;
+    HWND close = FindCloseButton(parent);
+    if (!close) {
+        ::MessageBoxW(bar, L"WEIRD", L"", MB_OK);
+        return FALSE;
+    }
+    return ::IsWindowVisible(close) ? TRUE : FALSE;
+}
+
+bool HostFrame::AdjustFramePosition(WINDOWPOS* pos) noexcept {
+    if (!pos || !pos->hwnd || pos->hwnd != bar_.BarHwnd()) return false;
+    if (pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) return true;
+    if (TitleHidden) {
+        pos->x = 0;
+        pos->y = 0;
+        if (FrameAdjustPending) {
+            pos->cy = SavedFrameRect.bottom - SavedFrameRect.top;
+        } else {
+            RECT frame{};
+            ::GetWindowRect(::GetParent(::GetParent(pos->hwnd)), &frame);
+            pos->cy = frame.bottom - frame.top;
+        }
+        return true;
+    }
+    if (TitleOffset > 0) {
+        pos->cy -= TitleOffset;
+        pos->y = TitleOffset;
+        return true;
+    }
+    return false;
+}
+
+void HostFrame::ApplyPendingAdjustment() noexcept {
+    if (!FrameAdjustPending) return;
+    const BarSettings& settings = bar_.Settings();
+    ApplyTitleBarMode(settings.TitleBarMode);
+    if (settings.TitleBarMode == 0) ShowCloseButton(settings.CloseButtonMode, TRUE);
+}
+
+void HostFrame::RestoreFrame() noexcept {
+    ApplyTitleBarMode(FALSE);
+    ShowCloseButton(TRUE, FALSE);
+    if (bar_.Settings().TitleBarMode == 1) FrameAdjustPending = TRUE;
+}

@@ -1,0 +1,47 @@
+// Explorer's bar frame around the bar window: a "BaseBar" holding a
+// "ReBarWindow32", whose title area and "ToolbarWindow32" close button the bar
+// hides or shows as its settings say. The host windows are found afresh from
+// the bar window each time; a host of another shape is left alone.
+#pragma once
+
+#include <windows.h>
+
+class BarWindow;
+
+class HostFrame {
+public:
+    explicit HostFrame(BarWindow& bar) noexcept : bar_(bar) {}
+    HostFrame(const HostFrame&) = delete;
+    HostFrame& operator=(const HostFrame&) = delete;
+
+    // Hides the title area (any non-zero value), so the bar covers the whole
+    // rebar, or shows it again (0).
+    void ApplyTitleBarMode(BOOL hide) noexcept;
+    // Shows or hides the close button; with store the choice also becomes
+    // CloseButtonMode. FALSE when the parent is not a rebar.
+    BOOL ShowCloseButton(BOOL show, BOOL store) noexcept;
+    // Whether the close button is visible; a missing parent or close button is
+    // reported in a "WEIRD" box.
+    BOOL IsCloseButtonShown() noexcept;
+    // The bar window's WM_WINDOWPOSCHANGING: true when handled (pos may be changed).
+    bool AdjustFramePosition(WINDOWPOS* pos) noexcept;
+    // At a paint of the bar: applies the title-bar mode while an adjustment is pending.
+    void ApplyPendingAdjustment() noexcept;
+    // The bar is hidden: Explorer gets its title area and close button back.
+    void RestoreFrame() noexcept;
+
+    // Whether the title area still has to be hidden (at the next paint), whether
+    // it is hidden now, its measured height and the rebar's window rectangle
+    // (screen coordinates) at the last hide.
+    BOOL FrameAdjustPending = TRUE;
+    BOOL TitleHidden = FALSE;
+    int TitleOffset = 0;
+    RECT SavedFrameRect{};
+
+private:
+    // The rebar and the frame around the bar window; false when either is
+    // missing or of another class.
+    bool FindHostWindows(HWND& rebar, HWND& frame) const noexcept;
+
+    BarWindow& bar_;
+};
