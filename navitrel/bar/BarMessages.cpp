@@ -38,7 +38,7 @@ void BarWindow::OnPaint() {
 }
 
 void BarWindow::OnDrawItem(DRAWITEMSTRUCT* item) {
-    if (item) DrawBarRow(*item, settings_);
+    if (item) DrawBarRow(*item, settings_, surfaces_);
 }
 
 void BarWindow::OnMeasureItem(MEASUREITEMSTRUCT* item) {
