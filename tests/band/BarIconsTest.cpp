@@ -69,10 +69,10 @@ TEST(BarIcons, ClosingTheBarWhileIconsAreMadeLeavesNothingBehind) {
     ASSERT_TRUE(appData.Ready());
     SampleTargets samples(L"bar-close", 400, {L"txt", L"bmp", L"exe", L"ini", L"dll"});
     {
-        // The first bar loads the shell's and GDI's caches.
+        // The first bar loads the shell's and GDI's caches, with an icon of every type.
         HostedBar warmUp;
         ASSERT_TRUE(warmUp.Opened());
-        warmUp.AddWaitingRows({samples.Files()[0]});
+        warmUp.AddWaitingRows({samples.Files().begin(), samples.Files().begin() + 5});
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !AnyRowWaiting(warmUp.Bar()); }, 10000));
     }
     testsupport::PumpPending();
@@ -98,7 +98,7 @@ TEST(BarIcons, ClosingTheBarWhileIconsAreMadeLeavesNothingBehind) {
 TEST(BarIcons, AnEntryMovedOrRemovedWhileItsIconIsMadeGetsItsOwnIconOrNone) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
-    SampleTargets samples(L"bar-move", 6, {L"txt", L"bmp", L"exe"});
+    SampleTargets samples(L"bar-move", 6, {L"txt", L"bmp", L"ini"});
     HostedBar bar;
     ASSERT_TRUE(bar.Opened());
     const int first = int(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0));

@@ -53,7 +53,7 @@ std::vector<std::unique_ptr<BarItem>> WaitingItems(const SampleTargets& samples)
 }  // namespace
 
 TEST(IconLoader, EveryIconComesBackForItsItemAndTheModuleStaysLockedMeanwhile) {
-    SampleTargets samples(L"loader", 30, {L"txt", L"bmp", L"exe"});
+    SampleTargets samples(L"loader", 30, {L"txt", L"bmp", L"ini"});
     std::vector<std::unique_ptr<BarItem>> items = WaitingItems(samples);
     BatchWindow window;
     const LONG locks = ModuleLockCount();
