@@ -9,16 +9,16 @@
 #include "model/ShortcutItem.h"
 
 TEST(IconCache, ItemsOfOneTypeShareOneIconThatGoesWithItsLastOwner) {
-    SampleTargets samples(L"icon-cache", 4, {L"txt", L"bmp"});
+    SampleTargets samples(L"icon-cache", 4, {L"txt"});
     ASSERT_EQ(samples.Files().size(), 4u);
     const size_t before = CachedIconCount();
     {
         SharedIcon first = CachedShellIcon(SampleTargets::Parse(samples.Files()[0]), kShortcutIconSize);
         SharedIcon second = CachedShellIcon(SampleTargets::Parse(samples.Files()[2]), kShortcutIconSize);
-        SharedIcon other = CachedShellIcon(SampleTargets::Parse(samples.Files()[1]), kShortcutIconSize);
+        SharedIcon other = CachedShellIcon(SampleTargets::Parse(samples.Subfolder()), kShortcutIconSize);
         ASSERT_TRUE(first);
         ASSERT_TRUE(other);
-        EXPECT_EQ(first.Get(), second.Get()) << "two .txt files: one icon";
+        EXPECT_EQ(first.Get(), second.Get()) << "two files of one type: one icon";
         EXPECT_EQ(CachedIconCount(), before + 2);
 
         const HICON shared = first.Get();
