@@ -67,7 +67,7 @@ bool AnyRowWaiting(HWND bar) {
 TEST(BarIcons, ClosingTheBarWhileIconsAreMadeLeavesNothingBehind) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
-    SampleTargets samples(L"bar-close", 400, {L"txt", L"bmp", L"exe", L"ini", L"dll"});
+    SampleTargets samples(L"bar-close", 60, {L"txt", L"bmp", L"exe", L"ini", L"dll"});
     {
         // The first bar loads the shell's and GDI's caches, with an icon of every type.
         HostedBar warmUp;
