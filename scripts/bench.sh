@@ -19,7 +19,7 @@ start_wineserver
 
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
-  for exe in "$BUILD_DIR"/x64/bench/bench_*.exe; do
+  for exe in "$BUILD_DIR"/x64/bench_*.exe; do
     name=$(basename "$exe" .exe)
     names+=("${name#bench_}")
   done
@@ -28,7 +28,7 @@ fi
 table=()
 status=0
 for name in "${names[@]}"; do
-  exe="$BUILD_DIR/x64/bench/bench_$name.exe"
+  exe="$BUILD_DIR/x64/bench_$name.exe"
   logfile="$BUILD_DIR/bench-$name.log"
   if [ ! -f "$exe" ]; then
     log "no benchmark $name"; status=1; continue
