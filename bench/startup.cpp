@@ -30,6 +30,7 @@
 #include "persist/BarFilePaths.h"
 #include "persist/XmlDom.h"
 #include "server/BandObject.h"
+#include "server/ClassIds.h"
 #include "support/Handles.h"
 
 namespace {
