@@ -1,18 +1,18 @@
 // Items file benchmark: saving and then reading the bar's rows.
 //
 // Bar: SaveItemsFile of a bar with 1,000 shortcuts to real files, then
-// LoadItemsFile of that file into an empty bar (each row made again: target
-// parsed, shell names and the shell icon, custom image none).
+// LoadItemsFile of that file into an empty bar as the bar loads it: every row
+// made again with its name (target parsed, shell names, custom image none),
+// the shell icons left to the background loader. When LoadItemsFile returns,
+// every row shows its name.
 //
 // Floor: the same document built with the DOM alone (root, Items, per item
-// Type, Name and Path), saved to a file, loaded again, and the same 1,000
-// ParseDisplayName calls on the desktop folder.
+// Type, Name and Path) and saved to a file; then loaded again with the same
+// 1,000 ParseDisplayName calls on the desktop folder.
 //
-// The two are measured in alternating rounds of one run; the medians, their
-// ratio (goal: at most 1.5) and the parts of the bar's figure are printed.
-// So is the share of the shell icons (ShellPidl::GetIcon at 128 pixels, made
-// for every row read) measured alone, with the ratio the bar would have
-// without them.
+// The two are measured in alternating rounds of one run; the medians and two
+// ratios are printed: save + load against the whole floor, and the load until
+// every row shows its name against the floor's load (goal of both: at most 1.5).
 #include <windows.h>
 #include <ole2.h>
 #include <shlobj.h>
@@ -116,7 +116,7 @@ BarFigures BarRound(HWND full, HWND empty, const BarSettings& settings) {
     LARGE_INTEGER start = Now();
     SaveItemsFile(full);
     LARGE_INTEGER saved = Now();
-    LoadItemsFile(empty, settings);
+    LoadItemsFile(empty, settings, IconTiming::Later);
     LARGE_INTEGER loaded = Now();
     figures.save = Milliseconds(start, saved);
     figures.load = Milliseconds(saved, loaded);
@@ -147,8 +147,14 @@ HRESULT AppendNode(IXMLDOMDocument* document, IXMLDOMNode* parent, const wchar_t
     return parent->appendChild(node.Get(), out.Put());
 }
 
+struct FloorFigures {
+    double save = 0;
+    double load = 0;
+};
+
 // Build, save, load and the parsing of every path, with the DOM and the shell alone.
-double FloorRound(const std::vector<std::wstring>& paths, const std::wstring& file) {
+FloorFigures FloorRound(const std::vector<std::wstring>& paths, const std::wstring& file) {
+    FloorFigures figures;
     LARGE_INTEGER start = Now();
     {
         ComPtr<IXMLDOMDocument> document;
@@ -170,6 +176,8 @@ double FloorRound(const std::vector<std::wstring>& paths, const std::wstring& fi
         target.Get()->bstrVal = ::SysAllocString(file.c_str());
         document->save(*target.Get());
     }
+    const LARGE_INTEGER saved = Now();
+    figures.save = Milliseconds(start, saved);
     {
         ComPtr<IXMLDOMDocument> document;
         document.CoCreate(kDomDocumentClsid, CLSCTX_ALL);
@@ -189,14 +197,8 @@ double FloorRound(const std::vector<std::wstring>& paths, const std::wstring& fi
         desktop->ParseDisplayName(nullptr, nullptr, &writable[0], nullptr, &list, nullptr);
         FreeShellMemory(list);
     }
-    return Milliseconds(start, Now());
-}
-
-// The shell icon of every target at the size a read row gets it.
-double IconsRound(const std::vector<ShellPidl>& targets) {
-    LARGE_INTEGER start = Now();
-    for (const ShellPidl& target : targets) target.GetIcon(kShortcutIconSize);
-    return Milliseconds(start, Now());
+    figures.load = Milliseconds(saved, Now());
+    return figures;
 }
 
 }  // namespace
@@ -229,14 +231,15 @@ int wmain() {
         // One warm-up round of each, then alternating rounds.
         BarRound(full.Get(), empty.Get(), settings);
         FloorRound(samples.Paths(), floorFile);
-        std::vector<double> bar, save, load, floor, icons;
+        std::vector<double> bar, save, load, floor, floorLoad;
         for (int round = 0; round < kRounds; ++round) {
             const BarFigures figures = BarRound(full.Get(), empty.Get(), settings);
             bar.push_back(figures.save + figures.load);
             save.push_back(figures.save);
             load.push_back(figures.load);
-            floor.push_back(FloorRound(samples.Paths(), floorFile));
-            icons.push_back(IconsRound(targets));
+            const FloorFigures bare = FloorRound(samples.Paths(), floorFile);
+            floor.push_back(bare.save + bare.load);
+            floorLoad.push_back(bare.load);
         }
         ::DeleteFileW(floorFile.c_str());
         FreeAllEntries(full.Get());
@@ -247,9 +250,8 @@ int wmain() {
         std::printf("bar      median %9.1f ms  (save %.1f ms + load %.1f ms)\n", Median(bar), Median(save),
                     Median(load));
         std::printf("ratio    bar / floor = %.3f (goal <= 1.5)\n", Median(bar) / Median(floor));
-        std::printf("icons    median %9.1f ms  (%d shell icons at %d pixels, part of the bar's load)\n",
-                    Median(icons), rows, kShortcutIconSize);
-        std::printf("ratio    (bar - icons) / floor = %.3f\n", (Median(bar) - Median(icons)) / Median(floor));
+        std::printf("floor    load median %9.1f ms  (DOM load + %d ParseDisplayName)\n", Median(floorLoad), rows);
+        std::printf("ratio    rows at once: load / floor load = %.3f (goal <= 1.5)\n", Median(load) / Median(floorLoad));
         if (rows != kShortcuts) result = 1;
     }
     ::OleUninitialize();

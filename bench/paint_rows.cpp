@@ -7,15 +7,14 @@
 //
 // Paint: the bar's own full repaint of the same 50 rows - one WM_DRAWITEM
 // request per row, as the list box sends them, answered by the bar's row
-// painter into the same target (every DC, bitmap and brush made and deleted
-// per row, the names drawn too). The two are measured in alternating rounds of
-// one run and the ratio of their medians is printed (goal: at most 1.2).
+// painter into the same target, with the row and blend surfaces the bar window
+// keeps between paints (brushes made per row, the names drawn too). The two
+// are measured in alternating rounds of one run and the ratio of their medians
+// is printed (goal: at most 1.2).
 //
-// Measured under Wine 8 here: about 2.1. Nearly all of the difference is the two
-// surfaces a row makes for itself (the row bitmap and the picture-sized blend
-// bitmap, each selected into a new memory DC): keeping either one across rows
-// brings the ratio to about 1.7 (both, by the same measure, near 1.2). Text, brushes and
-// the source DC of the picture cost next to nothing.
+// Before the surfaces were kept (a row bitmap and a picture-sized blend bitmap,
+// each in a new memory DC, for every row of every paint) the ratio was about
+// 2.1 to 2.3 under Wine 8 here.
 #include <windows.h>
 
 #include <algorithm>
@@ -163,6 +162,7 @@ struct PaintSurfaces {
     UniqueHWnd list;
     UniqueHBitmap targetBitmap;
     UniqueMemoryDc target;
+    RowSurfaces rows;  // kept between paints, as the bar window keeps its own
     ~PaintSurfaces() {
         if (list) FreeAllEntries(list.Get());
     }
@@ -207,7 +207,7 @@ double PaintRowsOnce(PaintSurfaces& s) {
         draw.hDC = s.target.Get();
         draw.rcItem = RECT{0, i * kRowHeight, kRowWidth, (i + 1) * kRowHeight};
         draw.itemData = ULONG_PTR(::SendMessageW(s.list.Get(), LB_GETITEMDATA, WPARAM(i), 0));
-        DrawBarRow(draw, s.settings);
+        DrawBarRow(draw, s.settings, s.rows);
     }
     ::QueryPerformanceCounter(&end);
     return Milliseconds(start, end);

@@ -27,7 +27,7 @@ void BarWindow::OnPaint() {
 
 // Rows show no focus: a request that only moves the focus draws nothing.
 void BarWindow::OnDrawItem(DRAWITEMSTRUCT* item) {
-    if (item && item->itemAction != ODA_FOCUS) DrawBarRow(*item, settings_);
+    if (item && item->itemAction != ODA_FOCUS) DrawBarRow(*item, settings_, surfaces_);
 }
 
 void BarWindow::OnMeasureItem(MEASUREITEMSTRUCT* item) {

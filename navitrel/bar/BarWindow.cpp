@@ -26,6 +26,7 @@ BarWindow::BarWindow(BarHost& host) noexcept : host_(host) {
 }
 
 BarWindow::~BarWindow() {
+    iconLoader_.Stop();
     if (hwnd_ && ::IsWindow(hwnd_)) DetachWindow();
 }
 
@@ -149,6 +150,8 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_MOUSELEAVE: OnMouseLeave(); break;
     case WM_MOUSEHOVER: OnMouseHover(x, y); break;
     case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<HWND>(lParam)); break;
+    case kIconsArrivedMessage: OnIconsArrived(reinterpret_cast<IconBatch*>(lParam)); break;
+    case WM_DESTROY: OnDestroy(); break;
     default: return false;
     }
     return messageHandled_ != FALSE;

@@ -14,9 +14,11 @@
 #include <string>
 
 #include "bar/BarHost.h"
+#include "bar/RowSurfaces.h"
 #include "bar/TooltipWindow.h"
 #include "model/BarSettings.h"
 #include "model/DragRecord.h"
+#include "model/IconLoader.h"
 #include "support/ComPtr.h"
 #include "support/GdiplusHandles.h"
 #include "support/Handles.h"
@@ -52,6 +54,13 @@ public:
     // The bar's live settings (all but the tooltip group) and the tooltip.
     BarSettings& Settings() noexcept { return settings_; }
     TooltipWindow& Tooltip() noexcept { return tooltip_; }
+
+    // Hands every shortcut row still waiting for its icon to the background
+    // icon loader (in row order, so the rows in view come first). A row whose
+    // request cannot be queued gets its icon at once.
+    void RequestMissingIcons() noexcept;
+    // The background icon loader is at work for this bar.
+    bool IconsLoading() const noexcept { return iconLoader_.Running(); }
 
     // Row whose context menu was opened.
     int ContextRow = 0;
@@ -122,6 +131,10 @@ private:
     // Owner-draw requests; only called for rows of the bar window itself.
     void OnDrawItem(DRAWITEMSTRUCT* item);
     void OnMeasureItem(MEASUREITEMSTRUCT* item);
+    // A batch of icons from the background loader (BarIcons.cpp).
+    void OnIconsArrived(IconBatch* batch);
+    // The window goes: the icon work is cancelled and the kept paint surfaces freed.
+    void OnDestroy();
 
     BarHost& host_;
     HWND hwnd_ = nullptr;
@@ -156,4 +169,9 @@ private:
     void ClickRow(int x, int y) noexcept;
     // Puts a dragged row back where it came from and ends the drag.
     void RestoreDraggedRow() noexcept;
+
+    // Paint surfaces kept between paints; freed when the window is destroyed.
+    RowSurfaces surfaces_;
+    // Makes the rows' icons in the background; stopped when the window is destroyed.
+    IconLoader iconLoader_;
 };

@@ -18,59 +18,61 @@ void FillSolid(HDC dc, const RECT& area, COLORREF colour) noexcept {
     if (brush) ::FillRect(dc, &area, brush.Get());
 }
 
-// An off-screen bitmap of one row, compatible with the target DC and selected
-// into a memory DC of its own for as long as it lives.
-class RowCanvas {
-public:
-    RowCanvas(HDC target, int width, int height) noexcept
-        : dc_(::CreateCompatibleDC(target)),
-          bitmap_(width > 0 && height > 0 ? ::CreateCompatibleBitmap(target, width, height) : nullptr),
-          selected_(dc_.Get(), dc_ ? bitmap_.Get() : nullptr),
-          width_(width),
-          height_(height) {}
-    RowCanvas(const RowCanvas&) = delete;
-    RowCanvas& operator=(const RowCanvas&) = delete;
-
-    bool Ready() const noexcept { return dc_ && bitmap_; }
-    HDC Dc() const noexcept { return dc_.Get(); }
-    RECT Area() const noexcept { return RECT{0, 0, width_, height_}; }
+// One row's part of the kept row surface.
+struct RowCanvas {
+    HDC dc;
+    int width;
+    int height;
+    RECT Area() const noexcept { return RECT{0, 0, width, height}; }
     void CopyTo(HDC target, int x, int y) const noexcept {
-        ::BitBlt(target, x, y, width_, height_, dc_.Get(), 0, 0, SRCCOPY);
+        ::BitBlt(target, x, y, width, height, dc, 0, 0, SRCCOPY);
     }
-
-private:
-    // Declared in this order so that the bitmap is selected out before either goes.
-    UniqueMemoryDc dc_;
-    UniqueHBitmap bitmap_;
-    SelectScope selected_;
-    int width_;
-    int height_;
 };
+
+// The row surface for item, or a canvas with a null DC when none can be made.
+RowCanvas RowCanvasFor(const DRAWITEMSTRUCT& item, RowSurfaces& surfaces) noexcept {
+    const int width = item.rcItem.right - item.rcItem.left;
+    const int height = item.rcItem.bottom - item.rcItem.top;
+    return RowCanvas{surfaces.RowDc(item.hDC, width, height), width, height};
+}
 
 // The item's picture composed on the row's background at its own size (its
 // transparent pixels take that colour), then scaled into the image box.
-void DrawPicture(const RowCanvas& row, HDC target, HBITMAP picture, COLORREF background,
-                 int edge) noexcept {
+void DrawPicture(const RowCanvas& row, HDC target, RowSurfaces& surfaces, HBITMAP picture,
+                 COLORREF background, int edge) noexcept {
     BITMAP info{};
     if (::GetObjectW(picture, sizeof(info), &info) != sizeof(info)) return;
     const int width = info.bmWidth;
     const int height = std::abs(info.bmHeight);
     if (width <= 0 || height <= 0) return;
 
-    UniqueMemoryDc source(::CreateCompatibleDC(target));
-    if (!source) return;
-    SelectScope sourcePicture(source.Get(), picture);
-    RowCanvas blended(target, width, height);
-    if (!blended.Ready()) return;
-    FillSolid(blended.Dc(), blended.Area(), background);
-    ::SetStretchBltMode(blended.Dc(), COLORONCOLOR);
+    HDC source = surfaces.SourceDc(target);
+    HDC blended = surfaces.BlendDc(target, width, height);
+    if (!source || !blended) return;
+    SelectScope sourcePicture(source, picture);
+    const RECT area{0, 0, width, height};
+    FillSolid(blended, area, background);
+    ::SetStretchBltMode(blended, COLORONCOLOR);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::AlphaBlend(blended.Dc(), 0, 0, width, height, source.Get(), 0, 0, width, height, blend);
+    ::AlphaBlend(blended, 0, 0, width, height, source, 0, 0, width, height, blend);
 
-    ::SetStretchBltMode(row.Dc(), HALFTONE);
-    ::SetBrushOrgEx(row.Dc(), 0, 0, nullptr);  // HALFTONE wants the brush origin reset
-    ::StretchBlt(row.Dc(), kImageBoxLeft, kImageBoxTop, edge, edge, blended.Dc(), 0, 0, width, height,
-                 SRCCOPY);
+    ::SetStretchBltMode(row.dc, HALFTONE);
+    ::SetBrushOrgEx(row.dc, 0, 0, nullptr);  // HALFTONE wants the brush origin reset
+    ::StretchBlt(row.dc, kImageBoxLeft, kImageBoxTop, edge, edge, blended, 0, 0, width, height, SRCCOPY);
+}
+
+// A row whose icon is still being made: a quiet frame in the image box, in a
+// colour between the background and the name's colour.
+void DrawIconPlaceholder(HDC dc, COLORREF background, COLORREF text, int edge) noexcept {
+    const COLORREF shade = RGB((3 * GetRValue(background) + GetRValue(text)) / 4,
+                               (3 * GetGValue(background) + GetGValue(text)) / 4,
+                               (3 * GetBValue(background) + GetBValue(text)) / 4);
+    const int inset = edge / 8;
+    const RECT box{kImageBoxLeft + inset, kImageBoxTop + inset, kImageBoxLeft + edge - inset,
+                   kImageBoxTop + edge - inset};
+    if (box.right <= box.left || box.bottom <= box.top) return;
+    UniqueHBrush brush(::CreateSolidBrush(shade));
+    if (brush) ::FrameRect(dc, &box, brush.Get());
 }
 
 }  // namespace
@@ -106,58 +108,75 @@ bool PaintEmptyBar(HWND bar) noexcept {
     return true;
 }
 
-void DrawBarRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept {
+void DrawBarRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, RowSurfaces& surfaces) noexcept {
     if (item.itemID == UINT(-1)) return;
     if (IsSeparator(item.hwndItem, int(item.itemID)))
-        DrawSeparatorRow(item, settings);
+        DrawSeparatorRow(item, settings, surfaces);
     else
-        DrawShortcutRow(item, settings);
+        DrawShortcutRow(item, settings, surfaces);
+}
+
+void DrawBarRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept {
+    RowSurfaces surfaces;
+    DrawBarRow(item, settings, surfaces);
 }
 
 void DrawShortcutRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept {
+    RowSurfaces surfaces;
+    DrawShortcutRow(item, settings, surfaces);
+}
+
+void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept {
+    RowSurfaces surfaces;
+    DrawSeparatorRow(item, settings, surfaces);
+}
+
+void DrawShortcutRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, RowSurfaces& surfaces) noexcept {
     const auto* entry = reinterpret_cast<const BarItem*>(item.itemData);
     if (!entry) return;
-    RowCanvas row(item.hDC, item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top);
-    if (!row.Ready()) return;
-    SelectScope font(row.Dc(), settings.ItemFont.Get());
-    ::SetBkMode(row.Dc(), TRANSPARENT);
+    const RowCanvas row = RowCanvasFor(item, surfaces);
+    if (!row.dc) return;
+    SelectScope font(row.dc, settings.ItemFont.Get());
+    ::SetBkMode(row.dc, TRANSPARENT);
 
     const bool hot = (item.itemState & ODS_SELECTED) != 0;
     const COLORREF background = hot ? settings.BGHotColor : settings.BGColor;
-    FillSolid(row.Dc(), row.Area(), background);
-    ::SetTextColor(row.Dc(), hot ? settings.ItemHotColor : settings.ItemFontColor);
+    FillSolid(row.dc, row.Area(), background);
+    ::SetTextColor(row.dc, hot ? settings.ItemHotColor : settings.ItemFontColor);
 
     const int edge = int(settings.DrawnItemSize());
     if (settings.ShowImage) {
         // The custom picture wins over the shell icon.
         if (entry->imageBitmap) {
-            DrawPicture(row, item.hDC, entry->imageBitmap.Get(), background, edge);
+            DrawPicture(row, item.hDC, surfaces, entry->imageBitmap.Get(), background, edge);
         } else if (entry->icon) {
-            ::DrawIconEx(row.Dc(), kImageBoxLeft, kImageBoxTop, entry->icon.Get(), edge, edge, 0, nullptr,
+            ::DrawIconEx(row.dc, kImageBoxLeft, kImageBoxTop, entry->icon.Get(), edge, edge, 0, nullptr,
                          DI_NORMAL);
+        } else if (entry->iconPending) {
+            DrawIconPlaceholder(row.dc, background, hot ? settings.ItemHotColor : settings.ItemFontColor, edge);
         }
     }
     // The name's place depends on the display mode, not on whether this row
     // has an image: with both shown, a row without one keeps its box empty.
     if (settings.ShowText && !entry->name.empty()) {
         const POINT at = ShortcutNamePosition(settings);
-        ::TextOutW(row.Dc(), at.x, at.y, entry->name.c_str(), int(entry->name.size()));
+        ::TextOutW(row.dc, at.x, at.y, entry->name.c_str(), int(entry->name.size()));
     }
     row.CopyTo(item.hDC, item.rcItem.left, item.rcItem.top);
 }
 
-void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept {
+void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, RowSurfaces& surfaces) noexcept {
     if (item.itemData) {
         ::MessageBoxW(item.hwndItem, L"separator should be null", L"", MB_OK);
         return;
     }
-    const int width = item.rcItem.right - item.rcItem.left;
-    const int height = item.rcItem.bottom - item.rcItem.top;
-    RowCanvas row(item.hDC, width, height);
-    if (!row.Ready()) return;
-    ::SetBkMode(row.Dc(), TRANSPARENT);
+    const RowCanvas row = RowCanvasFor(item, surfaces);
+    if (!row.dc) return;
+    const int width = row.width;
+    const int height = row.height;
+    ::SetBkMode(row.dc, TRANSPARENT);
     // A separator is never drawn hot.
-    FillSolid(row.Dc(), row.Area(), settings.BGColor);
+    FillSolid(row.dc, row.Area(), settings.BGColor);
 
     const LOGBRUSH brush{BS_SOLID, settings.LineColor, 0};
     UniqueHPen pen(::ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | settings.LineStyle,
@@ -165,12 +184,12 @@ void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) n
     // A pen that cannot be made (a style no pen has) leaves the line undrawn
     // rather than drawn with the DC's default pen.
     if (pen) {
-        SelectScope selected(row.Dc(), pen.Get());
+        SelectScope selected(row.dc, pen.Get());
         const UINT margin = (100u - settings.DrawnLineWidth()) * UINT(width) / 100u;
         const int inset = int(margin / 2);
         const int y = height / 2;
-        ::MoveToEx(row.Dc(), inset, y, nullptr);
-        ::LineTo(row.Dc(), width - inset, y);
+        ::MoveToEx(row.dc, inset, y, nullptr);
+        ::LineTo(row.dc, width - inset, y);
     }
     row.CopyTo(item.hDC, item.rcItem.left, item.rcItem.top);
 }

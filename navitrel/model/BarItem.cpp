@@ -2,6 +2,11 @@
 
 const wchar_t kNoImagePath[] = L"/0";
 
+UINT64 BarItem::NewItemIdentity() noexcept {
+    static volatile LONG64 last = 0;
+    return UINT64(::InterlockedIncrement64(&last));
+}
+
 void BarItem::ForgetHandles() noexcept {
     target.Detach();
     icon.Release();

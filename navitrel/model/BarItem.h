@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <string>
 
+#include "model/IconCache.h"
 #include "model/ShellPidl.h"
 #include "support/Handles.h"
 
@@ -13,9 +14,17 @@ extern const wchar_t kNoImagePath[];  // L"/0"
 struct BarItem {
     std::wstring name;         // caption drawn on the bar
     ShellPidl target;          // the shell item opened; empty only in the spacer's record
-    UniqueHIcon icon;          // the shell's icon of the target, or none
+    SharedIcon icon;           // the shell's icon of the target (one share of it), or none
     UniqueHBitmap imageBitmap; // custom image (32-bit with alpha), or none
     std::wstring imagePath;    // file of the custom image; kNoImagePath for none
+    // Who the item is for the background icon loader: an icon made for this
+    // item reaches the record that carries this identity (moving an entry
+    // carries it over), never merely the row at the old index.
+    UINT64 identity = NewItemIdentity();
+    // The icon is being made in the background; the row shows a placeholder.
+    bool iconPending = false;
+
+    static UINT64 NewItemIdentity() noexcept;
 
     BarItem() noexcept = default;
     BarItem(const BarItem&) = delete;

@@ -158,32 +158,48 @@ std::wstring ShellPidl::ParsingName() const noexcept { return DisplayName(SHGDN_
 
 std::wstring ShellPidl::EditingName() const noexcept { return DisplayName(SHGDN_FOREDITING); }
 
-UniqueHIcon ShellPidl::GetIcon(int size) const noexcept {
+bool ShellPidl::FindIconSource(IconSource& source) const noexcept {
     ComPtr<IShellFolder> folder;
     LPCITEMIDLIST last = nullptr;
-    if (FAILED(BindToParent(folder.Put(), &last))) return UniqueHIcon();
-    ComPtr<IExtractIconW> extractor;
-    if (FAILED(folder->GetUIObjectOf(nullptr, 1, &last, IID_IExtractIconW, nullptr, extractor.PutVoid())))
-        return UniqueHIcon();
+    if (FAILED(BindToParent(folder.Put(), &last))) return false;
+    if (FAILED(folder->GetUIObjectOf(nullptr, 1, &last, IID_IExtractIconW, nullptr, source.extractor.PutVoid())))
+        return false;
     wchar_t location[MAX_PATH] = {};
-    int index = 0;
-    UINT flags = 0;
-    if (FAILED(extractor->GetIconLocation(GIL_FORSHELL, location, MAX_PATH, &index, &flags)))
-        return UniqueHIcon();
+    source.index = 0;
+    source.flags = 0;
+    if (FAILED(source.extractor->GetIconLocation(GIL_FORSHELL, location, MAX_PATH, &source.index, &source.flags)))
+        return false;
+    try {
+        source.location = location;
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+UniqueHIcon ExtractIconAt(const IconSource& source, int size) noexcept {
+    if (!source.extractor) return UniqueHIcon();
     UniqueHIcon large;
     UniqueHIcon small;
     const UINT sizes = MAKELONG(size, size);
-    if (FAILED(extractor->Extract(location, index, large.Put(), small.Put(), sizes))) return UniqueHIcon();
+    const HRESULT hr = source.extractor->Extract(source.location.c_str(), source.index, large.Put(), small.Put(), sizes);
+    if (FAILED(hr)) return UniqueHIcon();
     UniqueHIcon icon = large ? std::move(large) : std::move(small);
     // Some extractors hand back their standard size whatever was asked:
     // extract again from the same place at the asked size.
-    if (icon && IconEdge(icon.Get()) < size && !(flags & GIL_NOTFILENAME)) {
+    if (icon && IconEdge(icon.Get()) < size && !(source.flags & GIL_NOTFILENAME)) {
         UniqueHIcon sized;
-        if (::SHDefExtractIconW(location, index, 0, sized.Put(), nullptr, sizes) == S_OK && sized &&
-            IconEdge(sized.Get()) > IconEdge(icon.Get()))
+        if (::SHDefExtractIconW(source.location.c_str(), source.index, 0, sized.Put(), nullptr, sizes) == S_OK &&
+            sized && IconEdge(sized.Get()) > IconEdge(icon.Get()))
             icon = std::move(sized);
     }
     return icon;
+}
+
+UniqueHIcon ShellPidl::GetIcon(int size) const noexcept {
+    IconSource source;
+    if (!FindIconSource(source)) return UniqueHIcon();
+    return ExtractIconAt(source, size);
 }
 
 HRESULT ShellPidl::GetUIObject(HWND owner, REFIID riid, void** out) const noexcept {

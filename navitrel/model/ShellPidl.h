@@ -6,6 +6,7 @@
 #include <shlobj.h>
 #include <string>
 
+#include "support/ComPtr.h"
 #include "support/Handles.h"
 
 // Display names are read into this many characters (a longer name is cut to 261).
@@ -22,6 +23,18 @@ UINT PidlSize(LPCITEMIDLIST list) noexcept;
 // relative to its folder), cut to 261 characters; the shell memory the STRRET
 // may hold is freed. Empty on failure.
 std::wstring DisplayNameFromStrRet(STRRET& name, LPCITEMIDLIST item) noexcept;
+
+// Where an item's icon comes from, as its shell extractor says: the file (or
+// other location), the index in it and the GIL_* flags of GetIconLocation.
+struct IconSource {
+    ComPtr<IExtractIconW> extractor;
+    std::wstring location;
+    int index = 0;
+    UINT flags = 0;
+};
+
+// The icon of source at size x size pixels, or none.
+UniqueHIcon ExtractIconAt(const IconSource& source, int size) noexcept;
 
 class ShellPidl {
 public:
@@ -54,6 +67,9 @@ public:
     std::wstring EditingName() const noexcept;
     // The item's icon at size x size pixels, or none.
     UniqueHIcon GetIcon(int size) const noexcept;
+    // The item's icon extractor and where it says the icon is; false when the
+    // item has no extractor or it gives no location.
+    bool FindIconSource(IconSource& source) const noexcept;
     // The parent folder's GetUIObjectOf for the last identifier.
     HRESULT GetUIObject(HWND owner, REFIID riid, void** out) const noexcept;
     // Runs the default command of the item's context menu. The caller has zeroed

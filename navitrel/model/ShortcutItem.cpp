@@ -2,14 +2,15 @@
 
 #include <new>
 
-std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list) noexcept {
+std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing) noexcept {
     std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
     if (!item) return nullptr;
     // Borrow the caller's list for the shell calls; it is handed back below.
     ShellPidl scratch(const_cast<LPITEMIDLIST>(list));
     item->target.Attach(scratch.CopyOut());
     item->name = scratch.EditingName();
-    if (list) item->icon = scratch.GetIcon(kShortcutIconSize);
+    if (list && timing == IconTiming::Now) item->icon = CachedShellIcon(scratch, kShortcutIconSize);
+    item->iconPending = list && timing == IconTiming::Later;
     try {
         item->imagePath = kNoImagePath;
     } catch (...) {

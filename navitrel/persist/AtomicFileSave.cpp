@@ -1,6 +1,7 @@
 #include "persist/AtomicFileSave.h"
 
 #include <cwchar>
+#include <cwctype>
 #include <new>
 #include <vector>
 
@@ -45,6 +46,63 @@ AtomicFileSave::AtomicFileSave(const wchar_t* target) noexcept {
 }
 
 AtomicFileSave::~AtomicFileSave() { DeleteTemp(); }
+
+namespace {
+
+// The process number of a temporary file's name "<target name>.<process>-<n>.tmp",
+// or false when the name is not one that Begin makes for this target.
+bool SaveFileProcess(const std::wstring& name, const std::wstring& targetName, DWORD& process) {
+    const std::wstring tail = L".tmp";
+    if (name.size() <= targetName.size() + 1 + tail.size()) return false;
+    if (::CompareStringOrdinal(name.c_str(), int(targetName.size()), targetName.c_str(), int(targetName.size()),
+                               TRUE) != CSTR_EQUAL)
+        return false;
+    if (name[targetName.size()] != L'.') return false;
+    if (::CompareStringOrdinal(name.c_str() + name.size() - tail.size(), int(tail.size()), tail.c_str(),
+                               int(tail.size()), TRUE) != CSTR_EQUAL)
+        return false;
+    const std::wstring middle = name.substr(targetName.size() + 1, name.size() - targetName.size() - 1 - tail.size());
+    const size_t dash = middle.find(L'-');
+    if (dash == 0 || dash == std::wstring::npos || dash + 1 >= middle.size()) return false;
+    for (size_t i = 0; i < middle.size(); ++i) {
+        if (i != dash && !std::iswxdigit(middle[i])) return false;
+    }
+    if (dash > 8 || middle.size() - dash - 1 > 8) return false;
+    process = DWORD(std::wcstoul(middle.substr(0, dash).c_str(), nullptr, 16));
+    return true;
+}
+
+bool ProcessRuns(DWORD process) {
+    if (process == ::GetCurrentProcessId()) return true;
+    UniqueKernelHandle handle(::OpenProcess(SYNCHRONIZE, FALSE, process));
+    if (!handle) return ::GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to open
+    return ::WaitForSingleObject(handle.Get(), 0) == WAIT_TIMEOUT;
+}
+
+}  // namespace
+
+int AtomicFileSave::RemoveLeftovers(const wchar_t* target) noexcept {
+    try {
+        const std::wstring full = FullPath(target);
+        const size_t slash = full.find_last_of(L"\\/");
+        if (full.empty() || slash == std::wstring::npos) return 0;
+        const std::wstring folder = full.substr(0, slash + 1);
+        const std::wstring targetName = full.substr(slash + 1);
+        WIN32_FIND_DATAW found{};
+        UniqueFindHandle search(::FindFirstFileW((full + L".*.tmp").c_str(), &found));
+        if (!search) return 0;
+        int removed = 0;
+        do {
+            DWORD process = 0;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            if (!SaveFileProcess(found.cFileName, targetName, process) || ProcessRuns(process)) continue;
+            if (::DeleteFileW((folder + found.cFileName).c_str())) ++removed;
+        } while (::FindNextFileW(search.Get(), &found));
+        return removed;
+    } catch (...) {
+        return 0;
+    }
+}
 
 HRESULT AtomicFileSave::Begin() noexcept {
     if (target_.empty()) return E_INVALIDARG;

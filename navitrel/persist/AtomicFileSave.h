@@ -27,6 +27,12 @@ public:
     // target keeps its old contents and the temporary file is deleted.
     HRESULT Commit() noexcept;
 
+    // Deletes what saves of target killed half-way left behind: only files
+    // named as Begin names them ("<target>.<process>-<n>.tmp", both numbers in
+    // hexadecimal) whose process no longer runs. Nothing else is touched.
+    // The number of files deleted.
+    static int RemoveLeftovers(const wchar_t* target) noexcept;
+
 private:
     bool ReplaceTarget() const noexcept;
     void DeleteTemp() noexcept;

@@ -6,6 +6,7 @@
 
 #include "model/ItemList.h"
 #include "model/ShortcutItem.h"
+#include "persist/AtomicFileSave.h"
 #include "persist/BarFilePaths.h"
 #include "persist/ItemImage.h"
 #include "persist/XmlReader.h"
@@ -49,7 +50,7 @@ void SaveRows(HWND list) {
 
 // The Item under the reader's cursor, as a new last row; nothing when its
 // target is missing or does not parse.
-void ReadItem(XmlReader& reader, HWND list, const BarSettings& settings) {
+void ReadItem(XmlReader& reader, HWND list, const BarSettings& settings, IconTiming icons) {
     std::wstring type;
     reader.ReadValue(type, L"Type");
     if (type == kSeparatorType) {
@@ -60,7 +61,7 @@ void ReadItem(XmlReader& reader, HWND list, const BarSettings& settings) {
     if (FAILED(reader.ReadValue(text, L"Path"))) return;
     ShellPidl target;
     if (!target.ParsePath(text.c_str())) return;
-    const int row = AppendItem(list, settings, NewShortcutItem(target.Get()));
+    const int row = AppendItem(list, settings, NewShortcutItem(target.Get(), icons));
     BarItem* item = ItemAt(list, row);
     if (!item) return;
     if (SUCCEEDED(reader.ReadValue(text, L"Name"))) item->name = text;
@@ -70,12 +71,15 @@ void ReadItem(XmlReader& reader, HWND list, const BarSettings& settings) {
     }
 }
 
-void LoadRows(HWND list, const BarSettings& settings) {
+void LoadRows(HWND list, const BarSettings& settings, IconTiming icons) {
     const std::wstring appData = AppDataFolderPath(list);
     if (appData.empty() || !::PathFileExistsW(NavitrelFolderPath(appData).c_str())) return;
-    XmlReader reader(ItemsFilePath(appData).c_str());
+    const std::wstring path = ItemsFilePath(appData);
+    // What a save of this file killed half-way left beside it goes first.
+    AtomicFileSave::RemoveLeftovers(path.c_str());
+    XmlReader reader(path.c_str());
     if (FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems())) return;
-    for (long index = 0; reader.SelectItem(index); ++index) ReadItem(reader, list, settings);
+    for (long index = 0; reader.SelectItem(index); ++index) ReadItem(reader, list, settings, icons);
 }
 
 }  // namespace
@@ -88,9 +92,9 @@ void SaveItemsFile(HWND barWindow) noexcept {
     }
 }
 
-void LoadItemsFile(HWND barWindow, const BarSettings& settings) noexcept {
+void LoadItemsFile(HWND barWindow, const BarSettings& settings, IconTiming icons) noexcept {
     try {
-        LoadRows(barWindow, settings);
+        LoadRows(barWindow, settings, icons);
     } catch (const std::exception&) {
         // No XML DOM, or memory ran out: the rows read so far stay.
     }

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include "model/ShortcutItem.h"
+
 class BarSettings;
 
 // Writes the file from the current rows. The only failure shown is a
@@ -19,5 +21,7 @@ void SaveItemsFile(HWND barWindow) noexcept;
 
 // Appends the rows stored in the file to the bar (settings give the new
 // rows' heights). The bar is not emptied first. Items whose target cannot
-// be found are skipped.
-void LoadItemsFile(HWND barWindow, const BarSettings& settings) noexcept;
+// be found are skipped. With IconTiming::Later the rows come without their
+// shell icons, marked as waiting for them (the bar window's background icon
+// loader makes them: BarWindow::RequestMissingIcons).
+void LoadItemsFile(HWND barWindow, const BarSettings& settings, IconTiming icons = IconTiming::Now) noexcept;

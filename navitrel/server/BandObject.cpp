@@ -65,11 +65,13 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
     if (!Create(parentWindow_)) return FALSE;
     // Items come before the settings: the rows first get heights from the
     // default settings, and the layout below corrects them.
-    LoadItemsFile(BarHwnd(), settings_);
+    // The rows show at once; their icons follow from the background loader.
+    LoadItemsFile(BarHwnd(), settings_, IconTiming::Later);
     if (::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0) AddDefaultItems(BarHwnd(), settings_);
     // Settings, item font, window frame and, with the title area shown, the close button.
     LoadSettingsFile(SettingsFileParts());
     RelayoutRows(BarHwnd(), settings_);
+    RequestMissingIcons();
     return ::IsWindow(BarHwnd());
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <cwchar>
 #include <string>
 
 #include "BarFileFixtures.h"
@@ -171,4 +172,39 @@ TEST_F(ItemsFile, ReloadShowsExactlyTheFileRows) {
     FreeAllEntries(List());
     LoadItemsFile(List(), settings_);
     EXPECT_EQ(RowCount(List()), 0) << "the first-start items are not added here";
+}
+
+// Loading removes what an interrupted save of the items file left beside it,
+// and only that: names the save makes, of processes that no longer run.
+TEST_F(ItemsFile, LoadRemovesOnlyTheLeftoversOfInterruptedSaves) {
+    ASSERT_TRUE(InstallBarFile(appData_, appData_.ItemsFile(), "<Navitrel><Items/></Navitrel>"));
+    const std::wstring items = appData_.ItemsFile();
+    wchar_t ownProcess[16];
+    std::swprintf(ownProcess, 16, L"%lx", ::GetCurrentProcessId());
+    struct Case {
+        std::wstring path;
+        bool removed;
+    };
+    const Case cases[] = {
+        {items + L".fffffff0-1.tmp", true},                      // a save killed half-way
+        {items + L".FFFFFFF4-2a.TMP", true},                     // letter case of the system
+        {items + L"." + ownProcess + L"-1.tmp", false},          // a save of this process may be running
+        {items + L".backup.tmp", false},                         // not a name the save makes
+        {items + L".fffffff0-.tmp", false},
+        {items + L".fffffff0-1.tmp.txt", false},
+        {appData_.SettingsFile() + L".fffffff0-3.tmp", false},   // another file's save
+        {appData_.NavitrelFolder() + L"\\notes.txt", false},
+    };
+    for (const Case& c : cases) {
+        HANDLE file = ::CreateFileW(c.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << testing::PrintToString(c.path);
+        ::CloseHandle(file);
+    }
+    LoadItemsFile(List(), settings_);
+    for (const Case& c : cases) {
+        EXPECT_EQ(::GetFileAttributesW(c.path.c_str()) == INVALID_FILE_ATTRIBUTES, c.removed)
+            << testing::PrintToString(c.path);
+        ::DeleteFileW(c.path.c_str());
+    }
+    EXPECT_NE(::GetFileAttributesW(items.c_str()), INVALID_FILE_ATTRIBUTES) << "the items file itself stays";
 }

@@ -1,0 +1,60 @@
+// The bar window's part in making icons in the background: handing the rows
+// to the loader, taking the icons it posts back, and stopping it (with the
+// kept paint surfaces) when the window goes.
+#include "bar/BarWindow.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "model/BarItem.h"
+#include "model/ItemList.h"
+#include "model/ShortcutItem.h"
+
+void BarWindow::RequestMissingIcons() noexcept {
+    HWND bar = BarHwnd();
+    const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
+    for (int row = 0; row < count; ++row) {
+        BarItem* item = ItemAt(bar, row);
+        if (!item || !item->iconPending || item->icon) continue;
+        if (item->target.Empty() || !iconLoader_.Request(bar, *item, kShortcutIconSize)) {
+            item->icon = CachedShellIcon(item->target, kShortcutIconSize);
+            item->iconPending = false;
+        }
+    }
+}
+
+// Each icon goes to the record that carries its identity, wherever that row is
+// now (or to the entry being dragged); an icon whose item is gone is freed
+// with the batch.
+void BarWindow::OnIconsArrived(IconBatch* batch) {
+    std::unique_ptr<IconBatch> owned(batch);
+    if (!owned) return;
+    std::unordered_map<UINT64, IconResult*> waiting;
+    for (IconResult& result : owned->icons) waiting[result.identity] = &result;
+
+    auto deliver = [&waiting](BarItem* item) {
+        if (!item || !item->iconPending) return false;
+        auto found = waiting.find(item->identity);
+        if (found == waiting.end()) return false;
+        if (!item->icon) item->icon = std::move(found->second->icon);
+        item->iconPending = false;
+        waiting.erase(found);
+        return true;
+    };
+
+    HWND bar = BarHwnd();
+    const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
+    for (int row = 0; row < count && !waiting.empty(); ++row) {
+        if (!deliver(ItemAt(bar, row))) continue;
+        RECT rect{};
+        if (::SendMessageW(bar, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR)
+            ::InvalidateRect(bar, &rect, FALSE);
+    }
+    if (dragRecord_) deliver(dragRecord_->item.get());
+}
+
+void BarWindow::OnDestroy() {
+    iconLoader_.Stop();
+    surfaces_.Free();
+    SetMsgHandled(FALSE);  // the list box ends its own state too
+}

@@ -1,0 +1,135 @@
+// Icons made in the background for a hosted bar: rows show at once, each icon
+// reaches the entry it was made for wherever that row went, and closing the
+// bar while icons are being made leaves nothing behind.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BandTesting.h"
+#include "FolderWindow.h"
+#include "SampleTargets.h"
+#include "model/IconCache.h"
+#include "model/ItemList.h"
+#include "model/ShortcutItem.h"
+#include "support/Module.h"
+#include "support/TestSupport.h"
+
+using testsupport::kBandClsid;
+
+namespace {
+
+// A bar made in this process, hosted in a folder window until Close.
+class HostedBar {
+public:
+    HostedBar() {
+        host::FolderWindowOptions options;
+        options.loadHelperObjects = false;
+        opened_ = band_.Made() && folder_.Open(options) && folder_.HostBand(band_.Unknown(), kBandClsid) == S_OK &&
+                  ::IsWindow(band_->BarHwnd());
+    }
+    ~HostedBar() { Close(); }
+    bool Opened() const { return opened_; }
+    BandObject& Band() const { return band_.Object(); }
+    HWND Bar() const { return band_->BarHwnd(); }
+    void Close() {
+        folder_.CloseBar();
+        folder_.Close();
+        band_.Reset();
+    }
+    // Appends shortcuts to paths, waiting for their icons, and hands them to the loader.
+    void AddWaitingRows(const std::vector<std::wstring>& paths) {
+        for (const std::wstring& path : paths)
+            AppendItem(Bar(), Band().Settings(),
+                       NewShortcutItem(SampleTargets::Parse(path).Get(), IconTiming::Later));
+        Band().RequestMissingIcons();
+    }
+
+private:
+    bandtest::LocalBand band_;
+    host::FolderWindow folder_;
+    bool opened_ = false;
+};
+
+bool AnyRowWaiting(HWND bar) {
+    const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
+    for (int row = 0; row < count; ++row) {
+        const BarItem* item = ItemAt(bar, row);
+        if (item && item->iconPending) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(BarIcons, ClosingTheBarWhileIconsAreMadeLeavesNothingBehind) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"bar-close", 60, {L"txt", L"bmp", L"exe", L"ini", L"dll"});
+    {
+        // The first bar loads the shell's and GDI's caches, with an icon of every type.
+        HostedBar warmUp;
+        ASSERT_TRUE(warmUp.Opened());
+        warmUp.AddWaitingRows({samples.Files().begin(), samples.Files().begin() + 5});
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !AnyRowWaiting(warmUp.Bar()); }, 10000));
+    }
+    testsupport::PumpPending();
+    const int gdiBefore = bandtest::LiveGdiObjectCount();
+    const size_t cachedBefore = CachedIconCount();
+    const LONG locksBefore = ModuleLockCount();
+
+    for (int round = 0; round < 3; ++round) {
+        HostedBar bar;
+        ASSERT_TRUE(bar.Opened());
+        bar.AddWaitingRows(samples.Files());
+        EXPECT_TRUE(bar.Band().IconsLoading());
+        EXPECT_GT(ModuleLockCount(), locksBefore);
+        testsupport::PumpFor(DWORD(20 * round));  // some batches delivered, others on their way
+        bar.Close();
+    }
+    testsupport::PumpPending();
+    EXPECT_EQ(CachedIconCount(), cachedBefore) << "an icon outlived its bar";
+    EXPECT_EQ(ModuleLockCount(), locksBefore) << "a background task still holds the module";
+    EXPECT_EQ(bandtest::LiveGdiObjectCount(), gdiBefore);
+}
+
+TEST(BarIcons, AnEntryMovedOrRemovedWhileItsIconIsMadeGetsItsOwnIconOrNone) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"bar-move", 6, {L"txt", L"bmp", L"ini"});
+    HostedBar bar;
+    ASSERT_TRUE(bar.Opened());
+    const int first = int(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0));
+    std::vector<std::wstring> paths = samples.Files();
+    paths.push_back(samples.Subfolder());
+    bar.AddWaitingRows(paths);
+    ASSERT_TRUE(AnyRowWaiting(bar.Bar()));
+
+    // Nothing is delivered before messages are pumped: move the last new row
+    // (the folder) to the top as a drag does, and remove the .txt row after it.
+    const int last = first + int(paths.size()) - 1;
+    std::unique_ptr<BarItem> moved(new BarItem);
+    *moved = std::move(*ItemAt(bar.Bar(), last));
+    RemoveEntry(bar.Bar(), last, FALSE);
+    InsertItem(bar.Bar(), bar.Band().Settings(), std::move(moved), 0);
+    RemoveEntry(bar.Bar(), first + 1, TRUE);  // "file 0.txt", now one further down
+
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !AnyRowWaiting(bar.Bar()); }, 20000));
+    const LRESULT count = ::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0);
+    ASSERT_EQ(count, LRESULT(first + int(paths.size()) - 1));
+    // Row 0 is the moved folder, rows 1 to first the bar's own first rows,
+    // then the files left.
+    for (int row = 0; row < count; ++row) {
+        if (row >= 1 && row <= first) continue;
+        const BarItem* item = ItemAt(bar.Bar(), row);
+        ASSERT_NE(item, nullptr);
+        SharedIcon expected = CachedShellIcon(item->target, kShortcutIconSize);
+        EXPECT_TRUE(item->icon) << "row " << row;
+        EXPECT_EQ(item->icon.Get(), expected.Get()) << "row " << row << " shows another entry's icon";
+    }
+    EXPECT_NE(ItemAt(bar.Bar(), 0)->icon.Get(),
+              CachedShellIcon(SampleTargets::Parse(samples.Files()[0]), kShortcutIconSize).Get())
+        << "the folder at the top shows a file's icon";
+}
