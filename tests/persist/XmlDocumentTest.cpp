@@ -83,6 +83,17 @@ const XmlCase kCases[] = {
      L"Odd=\"\"q\" 'a' ]]> %s %n\"Empty{}Wide=\"\u00e9\u4e2d\U0001F600\"}",
      {Read(L"Amp", L"Tom & Jerry"), Read(L"Lt", L"<b>a</b>"), Read(L"Lead", L"  lead"), Read(L"Both", L" 48 "),
       Read(L"Odd", L"\"q\" 'a' ]]> %s %n"), Read(L"Empty", L""), Read(L"Wide", L"\u00e9\u4e2d\U0001F600")}},
+    // Characters XML 1.0 cannot carry are saved as U+FFFD, so the file reads back.
+    {"characters XML cannot carry", Source::Writer, nullptr,
+     {Add(L"a\x01" L"b", L"Soh"), Add(L"\x1f\x0b\x0c\x7f", L"Controls"), Add(L"t\tl\n", L"Kept"),
+      Add(L"x\xFFFE" L"y\xFFFF", L"Nonchar"), Add(L"hi\xD800" L"z", L"LoneHigh"), Add(L"\xDC00" L"lo", L"LoneLow"),
+      Add(L"end\xD83D", L"HighAtEnd"), Add(L"\xDE00\xD83D\xDE00", L"Reversed")},
+     L"Navitrel{Soh=\"a\uFFFDb\"Controls=\"\uFFFD\uFFFD\uFFFD\x7f\"Kept=\"t\tl\n\""
+     L"Nonchar=\"x\uFFFDy\uFFFD\"LoneHigh=\"hi\uFFFDz\"LoneLow=\"\uFFFDlo\"HighAtEnd=\"end\uFFFD\""
+     L"Reversed=\"\uFFFD\U0001F600\"}",
+     {Read(L"Soh", L"a\uFFFDb"), Read(L"Controls", L"\uFFFD\uFFFD\uFFFD\x7f"), Read(L"Kept", L"t\tl\n"),
+      Read(L"Nonchar", L"x\uFFFDy\uFFFD"), Read(L"LoneHigh", L"hi\uFFFDz"), Read(L"LoneLow", L"\uFFFDlo"),
+      Read(L"HighAtEnd", L"end\uFFFD"), Read(L"Reversed", L"\uFFFD\U0001F600")}},
     {"whitespace typed by hand", Source::Bytes,
      "<Navitrel>\r\n\t<G>\r\n\t\t<K> 48 </K>\r\n\t</G>\r\n</Navitrel>\r\n", {}, nullptr,
      {Enter(L"G"), Read(L"K", L" 48 ")}},
