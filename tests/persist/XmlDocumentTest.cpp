@@ -261,8 +261,9 @@ TEST(XmlDocument, CloneSharesDocumentCursorAndItems) {
     EXPECT_EQ(clone->Enter(L"Items"), S_OK);
 }
 
-// A file cannot make the reader fetch other files or expand entities without end.
-TEST(XmlDocument, ReadsPlainDataOnly) {
+// A file cannot make the reader fetch other files or expand entities without
+// end: any file with a document type declaration is refused whole.
+TEST(XmlDocument, RefusesEveryDocumentTypeDeclaration) {
     XmlTestFolder folder;
     ASSERT_TRUE(WriteBytes(folder.Path(L"secret.txt"), "TOPSECRET"));
     std::string laughs = "<!DOCTYPE Navitrel [<!ENTITY a0 \"lollollollollollollollollollol\">";
@@ -274,23 +275,51 @@ TEST(XmlDocument, ReadsPlainDataOnly) {
     laughs += "]><Navitrel><K>&a9;</K></Navitrel>";
     const std::wstring secretPath = folder.Path(L"secret.txt");
     const std::string secretUrl = "file:///" + std::string(secretPath.begin(), secretPath.end());
+    // The same document in UTF-16 (little-endian, with its byte-order mark).
+    const std::string plainDtd = "<!DOCTYPE Navitrel><Navitrel><K>x</K></Navitrel>";
+    std::string utf16 = "\xff\xfe";
+    for (char c : plainDtd) {
+        utf16 += c;
+        utf16 += '\0';
+    }
     const std::string files[] = {
         "<!DOCTYPE Navitrel [<!ENTITY e SYSTEM \"secret.txt\">]><Navitrel><K>&e;</K></Navitrel>",
         "<!DOCTYPE Navitrel [<!ENTITY e SYSTEM \"" + secretUrl + "\">]><Navitrel><K>&e;</K></Navitrel>",
         "<!DOCTYPE Navitrel SYSTEM \"secret.txt\"><Navitrel><K>x</K></Navitrel>",
         laughs,
+        plainDtd,
+        "<?xml version=\"1.0\"?>\r\n<!DOCTYPE Navitrel [<!ENTITY e \"y\">]>\r\n<Navitrel><K>x</K></Navitrel>",
+        utf16,
     };
     for (const std::string& file : files) {
         SCOPED_TRACE(file.substr(0, 80));
         const std::wstring path = folder.Path(L"hostile.xml");
         ASSERT_TRUE(WriteBytes(path, file));
         XmlReader reader(path.c_str());
-        std::wstring value;
-        // Either nothing is read (the DOM refuses the DTD) or the text holds
-        // neither the other file nor a blown-up expansion.
-        if (reader.ReadValue(value, L"K") == S_OK) {
-            EXPECT_EQ(value.find(L"TOPSECRET"), std::wstring::npos);
-            EXPECT_LT(value.size(), 100000u);
-        }
+        std::wstring value = L"(untouched)";
+        EXPECT_EQ(reader.ReadValue(value, L"K"), E_FAIL);
+        EXPECT_EQ(value, L"(untouched)");
+        EXPECT_EQ(reader.Enter(L"K"), E_FAIL);
+        EXPECT_EQ(reader.SelectItems(), E_FAIL);
     }
+
+    // Without the declaration the same document reads, and a text that spells
+    // one is only a text.
+    const std::wstring path = folder.Path(L"plain.xml");
+    ASSERT_TRUE(WriteBytes(path, "<Navitrel><K>x</K></Navitrel>"));
+    {
+        XmlReader reader(path.c_str());
+        std::wstring value;
+        EXPECT_EQ(reader.ReadValue(value, L"K"), S_OK);
+        EXPECT_EQ(value, L"x");
+    }
+    {
+        XmlWriter writer;
+        ASSERT_EQ(writer.AddValue(L"<!DOCTYPE Navitrel>", L"K"), S_OK);
+        ASSERT_EQ(writer.Save(path.c_str()), S_OK);
+    }
+    XmlReader reader(path.c_str());
+    std::wstring value;
+    EXPECT_EQ(reader.ReadValue(value, L"K"), S_OK);
+    EXPECT_EQ(value, L"<!DOCTYPE Navitrel>");
 }
