@@ -73,7 +73,8 @@ REG
 }
 
 XVFB_PID=""
-# Uses $DISPLAY when it answers; otherwise starts a private Xvfb.
+# Uses $DISPLAY when it answers; otherwise, or when NAVITREL_PRIVATE_DISPLAY=1
+# (always for the tests), starts a private Xvfb.
 ensure_display() {
   if [ -n "${DISPLAY:-}" ] && [ "${NAVITREL_PRIVATE_DISPLAY:-0}" != 1 ] && xdpyinfo >/dev/null 2>&1; then
     return 0

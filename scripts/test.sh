@@ -12,6 +12,9 @@ bash "$ROOT/scripts/check-tools.sh"
 bash "$ROOT/scripts/list-setup.sh"
 prepare_prefix
 trap stop_session EXIT
+# Always a private display: a live desktop would let the tests move the
+# user's pointer, and the user's windows could cover the test windows.
+export NAVITREL_PRIVATE_DISPLAY=1
 ensure_display
 start_wineserver
 

@@ -13,7 +13,7 @@ UniqueBstr MakeXmlBstr(const wchar_t* text) {
 
 ComPtr<IXMLDOMDocument> CreateXmlDocument() {
     ComPtr<IXMLDOMDocument> document;
-    HRESULT hr = ::CoCreateInstance(kDomDocumentClsid, nullptr, CLSCTX_ALL,
+    HRESULT hr = ::CoCreateInstance(kDomDocumentClsid, nullptr, CLSCTX_INPROC_SERVER,
                                     __uuidof(IXMLDOMDocument), document.PutVoid());
     if (FAILED(hr)) throw XmlError(hr);
     if (!document) throw XmlError(E_NOINTERFACE);

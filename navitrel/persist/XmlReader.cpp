@@ -1,6 +1,7 @@
 #include "persist/XmlReader.h"
 
 #include <new>
+#include <string>
 
 #include "persist/XmlVisitor.h"
 #include "support/Module.h"
@@ -27,6 +28,56 @@ void RestrictToPlainData(IXMLDOMDocument* document) {
     }
 }
 
+// The whole file, or false when it cannot be read.
+bool ReadFileBytes(const wchar_t* path, std::string& bytes) {
+    UniqueFileHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    bytes.clear();
+    char chunk[16384];
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr)) return false;
+        if (read == 0) return true;
+        bytes.append(chunk, read);
+    }
+}
+
+// "<!DOCTYPE" in bytes, spelt one byte a character or as UTF-16 of either
+// byte order.
+bool HoldsDoctype(const std::string& bytes) {
+    const char kAscii[] = "<!DOCTYPE";
+    const size_t length = sizeof kAscii - 1;
+    std::string little;
+    std::string big;
+    for (size_t i = 0; i < length; ++i) {
+        little += kAscii[i];
+        little += '\0';
+        big += '\0';
+        big += kAscii[i];
+    }
+    return bytes.find(kAscii) != std::string::npos || bytes.find(little) != std::string::npos ||
+           bytes.find(big) != std::string::npos;
+}
+
+// Whether the file may be handed to the DOM: it can be read, and it carries no
+// document type declaration. Our files never have one, and a DTD is what
+// makes a parser fetch other files or expand entities without end; not every
+// DOM lets its DTD processing be switched off (Wine's ignores ProhibitDTD),
+// so such a file is refused before it is parsed.
+bool PlainDataFile(const wchar_t* path) {
+    if (!path || !*path) return false;
+    std::string bytes;
+    return ReadFileBytes(path, bytes) && !HoldsDoctype(bytes);
+}
+
+// Whether the loaded document has a document type node: the check after
+// parsing, for a declaration spelt in an encoding the scan above does not read.
+bool HasDoctype(IXMLDOMDocument* document) {
+    ComPtr<IXMLDOMDocumentType> doctype;
+    return SUCCEEDED(document->get_doctype(doctype.Put())) && doctype;
+}
+
 // selectSingleNode(name) on node: S_OK with the node, E_FAIL when there is
 // none, or the call's failure.
 HRESULT FindChild(IXMLDOMNode* node, const wchar_t* name, ComPtr<IXMLDOMNode>& found) {
@@ -39,6 +90,9 @@ HRESULT FindChild(IXMLDOMNode* node, const wchar_t* name, ComPtr<IXMLDOMNode>& f
 }  // namespace
 
 XmlReader::XmlReader(const wchar_t* path) : document_(CreateXmlDocument()) {
+    // A file that cannot be read or carries a DTD is never parsed: the reader
+    // has no cursor, as for a file that is not XML.
+    if (!PlainDataFile(path)) return;
     RestrictToPlainData(document_.Get());
     UniqueVariant source;
     source.Get()->vt = VT_BSTR;
@@ -50,6 +104,7 @@ XmlReader::XmlReader(const wchar_t* path) : document_(CreateXmlDocument()) {
     UniqueBstr root = MakeXmlBstr(kRootElement);
     hr = document_->selectSingleNode(root.Get(), cursor_.Put());
     if (FAILED(hr)) throw XmlError(hr);
+    if (HasDoctype(document_.Get())) cursor_.Reset();
 }
 
 XmlReader::XmlReader(const XmlReader& source) noexcept

@@ -6,8 +6,9 @@
 // the first child element of that name; values are the whole element text.
 // Every operation that fails leaves the cursor where it was.
 //
-// The file is parsed as plain data: no external entities or DTDs are
-// resolved and nothing is validated.
+// The file is parsed as plain data: a file that carries a document type
+// declaration is refused (no cursor) before it reaches the parser, no
+// external entities are resolved and nothing is validated.
 #pragma once
 
 #include <windows.h>

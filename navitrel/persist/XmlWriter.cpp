@@ -1,5 +1,7 @@
 #include "persist/XmlWriter.h"
 
+#include <string>
+
 #include "persist/AtomicFileSave.h"
 #include "persist/XmlVisitor.h"
 
@@ -15,6 +17,29 @@ HRESULT CreateElementNode(IXMLDOMDocument* document, const wchar_t* name, ComPtr
     UniqueBstr bstrName = MakeXmlBstr(name);
     UniqueBstr noNamespace = MakeXmlBstr(L"");
     return document->createNode(*type.Get(), bstrName.Get(), noNamespace.Get(), node.Put());
+}
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// text with every character that XML 1.0 cannot carry replaced by U+FFFD: the
+// C0 controls other than tab, line feed and carriage return, U+FFFE, U+FFFF
+// and surrogates that are not part of a pair. A file holding one of them
+// would not load again, and the bar would lose everything in it.
+std::wstring XmlSafeText(const wchar_t* text) {
+    std::wstring safe = text ? text : L"";
+    for (size_t i = 0; i < safe.size(); ++i) {
+        const wchar_t c = safe[i];
+        if (IsHighSurrogate(c) && i + 1 < safe.size() && IsLowSurrogate(safe[i + 1])) {
+            ++i;  // a pair: one character beyond the basic plane
+            continue;
+        }
+        const bool control = c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r';
+        if (control || c == 0xFFFE || c == 0xFFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            safe[i] = 0xFFFD;
+        }
+    }
+    return safe;
 }
 
 }  // namespace
@@ -54,7 +79,7 @@ HRESULT XmlWriter::EndElement() {
 
 HRESULT XmlWriter::AddValue(const wchar_t* text, const wchar_t* name) {
     UniqueBstr bstrName = MakeXmlBstr(name);
-    UniqueBstr bstrText = MakeXmlBstr(text);
+    UniqueBstr bstrText = MakeXmlBstr(XmlSafeText(text).c_str());
     ComPtr<IXMLDOMElement> element;
     HRESULT hr = document_->createElement(bstrName.Get(), element.Put());
     if (FAILED(hr)) return hr;

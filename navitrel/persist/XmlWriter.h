@@ -19,8 +19,11 @@ public:
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
 
-    // Appends <name>text</name> under the cursor. The first failing DOM call's
-    // result is returned and nothing is appended.
+    // Appends <name>text</name> under the cursor. Characters that XML 1.0
+    // cannot carry (C0 controls but tab, line feed and carriage return;
+    // U+FFFE, U+FFFF; unpaired surrogates) are written as U+FFFD, so that the
+    // file always reads back. The first failing DOM call's result is returned
+    // and nothing is appended.
     virtual HRESULT AddValue(const wchar_t* text, const wchar_t* name);
     // BeginElement(name), visitor.Write(*this), EndElement(); an empty name
     // writes the visitor right under the cursor.

@@ -4,6 +4,23 @@
 
 #include "support/Module.h"
 
+namespace {
+// Outstanding LockServer(TRUE) calls of all class objects together. An
+// unlock without a lock to match is ignored, so that it cannot take away the
+// lock held for a live instance.
+volatile LONG g_serverLocks = 0;
+
+bool TakeServerLock() noexcept {
+    LONG count = g_serverLocks;
+    while (count > 0) {
+        const LONG seen = ::InterlockedCompareExchange(&g_serverLocks, count - 1, count);
+        if (seen == count) return true;
+        count = seen;
+    }
+    return false;
+}
+}  // namespace
+
 ClassFactory* ClassFactory::Create(CreateInstanceFunction create) noexcept {
     return new (std::nothrow) ClassFactory(create);
 }
@@ -36,8 +53,9 @@ STDMETHODIMP ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** p
 
 STDMETHODIMP ClassFactory::LockServer(BOOL lock) noexcept {
     if (lock) {
+        ::InterlockedIncrement(&g_serverLocks);
         LockModule();
-    } else {
+    } else if (TakeServerLock()) {
         UnlockModule();
     }
     return S_OK;

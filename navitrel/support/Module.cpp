@@ -21,7 +21,17 @@ void SetModuleInstance(HINSTANCE instance) noexcept { g_instance = instance; }
 
 LONG LockModule() noexcept { return ::InterlockedIncrement(&g_lockCount); }
 
-LONG UnlockModule() noexcept { return ::InterlockedDecrement(&g_lockCount); }
+// Never below zero: an unbalanced unlock would otherwise keep DllCanUnloadNow
+// from ever answering S_OK again.
+LONG UnlockModule() noexcept {
+    LONG count = g_lockCount;
+    while (count > 0) {
+        const LONG seen = ::InterlockedCompareExchange(&g_lockCount, count - 1, count);
+        if (seen == count) return count - 1;
+        count = seen;
+    }
+    return 0;
+}
 
 LONG ModuleLockCount() noexcept { return g_lockCount; }
 

@@ -11,6 +11,7 @@ void SetModuleInstance(HINSTANCE instance) noexcept;
 
 // Lock count of the server: raised by every live instance, LockServer(TRUE)
 // and referenced class objects. DllCanUnloadNow answers S_OK only at zero.
+// UnlockModule never takes the count below zero; both return the new count.
 LONG LockModule() noexcept;
 LONG UnlockModule() noexcept;
 LONG ModuleLockCount() noexcept;

@@ -1,7 +1,11 @@
 // The shared test helpers do what the other test programs rely on.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <vector>
+
 #include "support/TestSupport.h"
+#include "support/UnexpectedBoxGuard.h"
 
 using namespace testsupport;
 
@@ -14,6 +18,24 @@ TEST(TestSupport, ModalBoxIsFoundReadAndAnsweredWithTheButtonAsked) {
     EXPECT_EQ(box.text, L"The %s text");
     EXPECT_EQ(box.caption, L"A caption");
     EXPECT_EQ(box.buttons.size(), 2u);
+}
+
+// A box no watcher was armed for is closed at once and reported with its
+// text, instead of blocking the test until the run's timeout.
+TEST(TestSupport, UnexpectedMessageBoxIsReportedAndClosed) {
+    std::vector<ModalBox> reported;
+    std::mutex mutex;
+    UnexpectedBoxGuard::Reporter previous = UnexpectedBoxGuard::SetReporter([&](const ModalBox& box) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reported.push_back(box);
+    });
+    const int answer = ::MessageBoxW(nullptr, L"Nobody expects this", L"Surprise", MB_YESNO);
+    UnexpectedBoxGuard::SetReporter(previous);
+    EXPECT_EQ(answer, IDNO);
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].caption, L"Surprise");
+    EXPECT_EQ(reported[0].text, L"Nobody expects this");
 }
 
 TEST(TestSupport, AppDataFolderIsFreshWhileItLivesAndRestoredAfter) {

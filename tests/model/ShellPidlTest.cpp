@@ -10,6 +10,7 @@
 #include "ItemListWindow.h"
 #include "model/ShellPidl.h"
 #include "model/ShortcutItem.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ int ItemCount(LPCITEMIDLIST list) {
 class TempFolder {
 public:
     TempFolder() {
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        path_ = std::wstring(L"\\\\?\\") + temp + L"navitrel-shell-" + std::to_wstring(::GetCurrentProcessId());
+        path_ = std::wstring(L"\\\\?\\") + testsupport::UniqueTempPath(L"navitrel-shell");
         ::CreateDirectoryW(path_.c_str(), nullptr);
     }
     ~TempFolder() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "support/Handles.h"
+#include "support/TestPaths.h"
 
 namespace gdip = Gdiplus::DllExports;
 
@@ -105,9 +106,7 @@ bool FindEncoder(const wchar_t* mimeType, CLSID* encoder) {
 }  // namespace
 
 ScratchFolder::ScratchFolder() {
-    wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    folder_ = std::wstring(temp) + L"navitrel-images-" + std::to_wstring(::GetCurrentProcessId());
+    folder_ = testsupport::UniqueTempPath(L"navitrel-images");
     ::CreateDirectoryW(folder_.c_str(), nullptr);
 }
 

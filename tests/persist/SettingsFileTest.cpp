@@ -224,8 +224,10 @@ const ConversionCase kConversions[] = {
      [](const BarState& b) { EXPECT_EQ(std::wstring(b.settings.TitleBarCaption), std::wstring(259, L'c')); }},
     {"<General><WindowFrame>2</WindowFrame></General>",
      [](const BarState& b) { EXPECT_EQ(b.frameCalls, std::vector<int>{2}); }},
+    // The file hands the value on as read; refusing a style beyond 2 is the
+    // bar's part, tested with the bar (the fixture's setter only imitates it).
     {"<General><WindowFrame>3</WindowFrame></General>",
-     [](const BarState& b) { EXPECT_EQ(b.frameCalls, std::vector<int>{3}); EXPECT_EQ(b.frame, 0); }},
+     [](const BarState& b) { EXPECT_EQ(b.frameCalls, std::vector<int>{3}); }},
     {"<General><TitleBarMode>1</TitleBarMode><CloseButtonMode>1</CloseButtonMode></General>",
      [](const BarState& b) {
          EXPECT_EQ(b.settings.CloseButtonMode, 0);

@@ -83,6 +83,17 @@ const XmlCase kCases[] = {
      L"Odd=\"\"q\" 'a' ]]> %s %n\"Empty{}Wide=\"\u00e9\u4e2d\U0001F600\"}",
      {Read(L"Amp", L"Tom & Jerry"), Read(L"Lt", L"<b>a</b>"), Read(L"Lead", L"  lead"), Read(L"Both", L" 48 "),
       Read(L"Odd", L"\"q\" 'a' ]]> %s %n"), Read(L"Empty", L""), Read(L"Wide", L"\u00e9\u4e2d\U0001F600")}},
+    // Characters XML 1.0 cannot carry are saved as U+FFFD, so the file reads back.
+    {"characters XML cannot carry", Source::Writer, nullptr,
+     {Add(L"a\x01" L"b", L"Soh"), Add(L"\x1f\x0b\x0c\x7f", L"Controls"), Add(L"t\tl\n", L"Kept"),
+      Add(L"x\xFFFE" L"y\xFFFF", L"Nonchar"), Add(L"hi\xD800" L"z", L"LoneHigh"), Add(L"\xDC00" L"lo", L"LoneLow"),
+      Add(L"end\xD83D", L"HighAtEnd"), Add(L"\xDE00\xD83D\xDE00", L"Reversed")},
+     L"Navitrel{Soh=\"a\uFFFDb\"Controls=\"\uFFFD\uFFFD\uFFFD\x7f\"Kept=\"t\tl\n\""
+     L"Nonchar=\"x\uFFFDy\uFFFD\"LoneHigh=\"hi\uFFFDz\"LoneLow=\"\uFFFDlo\"HighAtEnd=\"end\uFFFD\""
+     L"Reversed=\"\uFFFD\U0001F600\"}",
+     {Read(L"Soh", L"a\uFFFDb"), Read(L"Controls", L"\uFFFD\uFFFD\uFFFD\x7f"), Read(L"Kept", L"t\tl\n"),
+      Read(L"Nonchar", L"x\uFFFDy\uFFFD"), Read(L"LoneHigh", L"hi\uFFFDz"), Read(L"LoneLow", L"\uFFFDlo"),
+      Read(L"HighAtEnd", L"end\uFFFD"), Read(L"Reversed", L"\uFFFD\U0001F600")}},
     {"whitespace typed by hand", Source::Bytes,
      "<Navitrel>\r\n\t<G>\r\n\t\t<K> 48 </K>\r\n\t</G>\r\n</Navitrel>\r\n", {}, nullptr,
      {Enter(L"G"), Read(L"K", L" 48 ")}},
@@ -250,8 +261,9 @@ TEST(XmlDocument, CloneSharesDocumentCursorAndItems) {
     EXPECT_EQ(clone->Enter(L"Items"), S_OK);
 }
 
-// A file cannot make the reader fetch other files or expand entities without end.
-TEST(XmlDocument, ReadsPlainDataOnly) {
+// A file cannot make the reader fetch other files or expand entities without
+// end: any file with a document type declaration is refused whole.
+TEST(XmlDocument, RefusesEveryDocumentTypeDeclaration) {
     XmlTestFolder folder;
     ASSERT_TRUE(WriteBytes(folder.Path(L"secret.txt"), "TOPSECRET"));
     std::string laughs = "<!DOCTYPE Navitrel [<!ENTITY a0 \"lollollollollollollollollollol\">";
@@ -263,23 +275,51 @@ TEST(XmlDocument, ReadsPlainDataOnly) {
     laughs += "]><Navitrel><K>&a9;</K></Navitrel>";
     const std::wstring secretPath = folder.Path(L"secret.txt");
     const std::string secretUrl = "file:///" + std::string(secretPath.begin(), secretPath.end());
+    // The same document in UTF-16 (little-endian, with its byte-order mark).
+    const std::string plainDtd = "<!DOCTYPE Navitrel><Navitrel><K>x</K></Navitrel>";
+    std::string utf16 = "\xff\xfe";
+    for (char c : plainDtd) {
+        utf16 += c;
+        utf16 += '\0';
+    }
     const std::string files[] = {
         "<!DOCTYPE Navitrel [<!ENTITY e SYSTEM \"secret.txt\">]><Navitrel><K>&e;</K></Navitrel>",
         "<!DOCTYPE Navitrel [<!ENTITY e SYSTEM \"" + secretUrl + "\">]><Navitrel><K>&e;</K></Navitrel>",
         "<!DOCTYPE Navitrel SYSTEM \"secret.txt\"><Navitrel><K>x</K></Navitrel>",
         laughs,
+        plainDtd,
+        "<?xml version=\"1.0\"?>\r\n<!DOCTYPE Navitrel [<!ENTITY e \"y\">]>\r\n<Navitrel><K>x</K></Navitrel>",
+        utf16,
     };
     for (const std::string& file : files) {
         SCOPED_TRACE(file.substr(0, 80));
         const std::wstring path = folder.Path(L"hostile.xml");
         ASSERT_TRUE(WriteBytes(path, file));
         XmlReader reader(path.c_str());
-        std::wstring value;
-        // Either nothing is read (the DOM refuses the DTD) or the text holds
-        // neither the other file nor a blown-up expansion.
-        if (reader.ReadValue(value, L"K") == S_OK) {
-            EXPECT_EQ(value.find(L"TOPSECRET"), std::wstring::npos);
-            EXPECT_LT(value.size(), 100000u);
-        }
+        std::wstring value = L"(untouched)";
+        EXPECT_EQ(reader.ReadValue(value, L"K"), E_FAIL);
+        EXPECT_EQ(value, L"(untouched)");
+        EXPECT_EQ(reader.Enter(L"K"), E_FAIL);
+        EXPECT_EQ(reader.SelectItems(), E_FAIL);
     }
+
+    // Without the declaration the same document reads, and a text that spells
+    // one is only a text.
+    const std::wstring path = folder.Path(L"plain.xml");
+    ASSERT_TRUE(WriteBytes(path, "<Navitrel><K>x</K></Navitrel>"));
+    {
+        XmlReader reader(path.c_str());
+        std::wstring value;
+        EXPECT_EQ(reader.ReadValue(value, L"K"), S_OK);
+        EXPECT_EQ(value, L"x");
+    }
+    {
+        XmlWriter writer;
+        ASSERT_EQ(writer.AddValue(L"<!DOCTYPE Navitrel>", L"K"), S_OK);
+        ASSERT_EQ(writer.Save(path.c_str()), S_OK);
+    }
+    XmlReader reader(path.c_str());
+    std::wstring value;
+    EXPECT_EQ(reader.ReadValue(value, L"K"), S_OK);
+    EXPECT_EQ(value, L"<!DOCTYPE Navitrel>");
 }

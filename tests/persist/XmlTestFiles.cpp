@@ -4,16 +4,12 @@
 #include <algorithm>
 
 #include "persist/XmlDom.h"
+#include "support/TestPaths.h"
 
 XmlTestFolder::XmlTestFolder() {
-    wchar_t temp[MAX_PATH];
-    DWORD length = ::GetTempPathW(MAX_PATH, temp);
-    std::wstring base(temp, length);
-    if (!base.empty() && base.back() == L'\\') base.pop_back();
-    for (int n = 0; n < 1000; ++n) {
-        std::wstring candidate = base + L"\\xmltest-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                                 std::to_wstring(n);
-        if (::CreateDirectoryW(candidate.c_str(), nullptr)) {
+    for (int n = 0; n < 10; ++n) {
+        std::wstring candidate = testsupport::UniqueTempPath(L"xmltest");
+        if (!candidate.empty() && ::CreateDirectoryW(candidate.c_str(), nullptr)) {
             folder_ = candidate;
             return;
         }

@@ -40,13 +40,8 @@ void RemoveFolder(const std::wstring& folder) {
 }  // namespace
 
 LauncherFolder::LauncherFolder() {
-    wchar_t temp[MAX_PATH] = L"";
-    DWORD length = ::GetTempPathW(MAX_PATH, temp);
-    if (length == 0 || length >= MAX_PATH) return;
-    static int serial = 0;
-    folder_ = std::wstring(temp) + L"powerdusk-test-" + std::to_wstring(::GetCurrentProcessId()) +
-              L"-" + std::to_wstring(++serial);
-    RemoveFolder(folder_);
+    folder_ = testsupport::UniqueTempPath(L"powerdusk-test");
+    if (folder_.empty()) return;
     if (!::CreateDirectoryW(folder_.c_str(), nullptr)) return;
     std::wstring program = testsupport::PowerduskExePath();
     ready_ = ::CopyFileW(program.c_str(), ProgramPath().c_str(), FALSE) != 0;

@@ -113,6 +113,33 @@ TEST_F(ClassObjects, CanUnloadOnlyWithoutInstancesLocksOrHeldClassObjects) {
     EXPECT_EQ(server_.CanUnloadNow(), S_OK);
 }
 
+// An unlock without a lock to match changes nothing: it neither takes the
+// count below zero (after which the module could never unload) nor takes away
+// the lock a live instance holds.
+TEST_F(ClassObjects, UnbalancedLockServerFalseIsIgnored) {
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(server_.GetClassObject(kLoaderClsid, IID_IClassFactory, factory.PutVoid()), S_OK);
+    ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+    ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+    ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+    factory.Reset();
+    EXPECT_EQ(server_.CanUnloadNow(), S_FALSE);  // the one lock still counts
+
+    ASSERT_EQ(server_.GetClassObject(kLoaderClsid, IID_IClassFactory, factory.PutVoid()), S_OK);
+    ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+    factory.Reset();
+    EXPECT_EQ(server_.CanUnloadNow(), S_OK);
+
+    ComPtr<IUnknown> loader;
+    ASSERT_EQ(server_.CreateInstance(kLoaderClsid, nullptr, IID_IUnknown, loader.PutVoid()), S_OK);
+    ASSERT_EQ(server_.GetClassObject(kBandClsid, IID_IClassFactory, factory.PutVoid()), S_OK);
+    ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+    factory.Reset();
+    EXPECT_EQ(server_.CanUnloadNow(), S_FALSE);  // the instance still lives
+    loader.Reset();
+    EXPECT_EQ(server_.CanUnloadNow(), S_OK);
+}
+
 TEST_F(ClassObjects, AggregationGivesTheInnerUnknownOnlyAndDelegatesToTheOuter) {
     for (const CLSID& clsid : {kBandClsid, kLoaderClsid}) {
         SCOPED_TRACE(testsupport::GuidText(clsid).c_str());

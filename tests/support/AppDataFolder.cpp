@@ -7,6 +7,7 @@
 #include <vector>
 #include "support/ComPtr.h"
 #include "support/Handles.h"
+#include "TestPaths.h"
 
 namespace testsupport {
 
@@ -91,15 +92,7 @@ void RestoreOriginals() {
 }
 
 std::wstring NewFolderPath() {
-    static std::atomic<int> counter{0};
-    wchar_t temp[MAX_PATH] = L"";
-    DWORD length = ::GetTempPathW(MAX_PATH, temp);
-    if (length == 0 || length >= MAX_PATH) return std::wstring();
-    std::wstring path = temp;
-    if (!path.empty() && path.back() == L'\\') path.pop_back();
-    path += L"\\navitrel-appdata-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-            std::to_wstring(::GetTickCount64()) + L"-" + std::to_wstring(++counter);
-    return path;
+    return UniqueTempPath(L"navitrel-appdata");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ModalBoxWatcher.h"
 
+
 namespace testsupport {
 
 namespace {
@@ -51,6 +52,10 @@ BOOL CALLBACK CollectChildTexts(HWND child, LPARAM param) {
     return TRUE;
 }
 
+// Threads with an armed watcher, once per watcher.
+std::mutex g_watchedMutex;
+std::multiset<DWORD> g_watchedThreads;
+
 }  // namespace
 
 ModalBoxWatcher::ModalBoxWatcher(int button, DWORD uiThread)
@@ -58,6 +63,10 @@ ModalBoxWatcher::ModalBoxWatcher(int button, DWORD uiThread)
 
 ModalBoxWatcher::ModalBoxWatcher(Handler handler, DWORD uiThread)
     : uiThread_(uiThread), handler_(std::move(handler)) {
+    {
+        std::lock_guard<std::mutex> lock(g_watchedMutex);
+        g_watchedThreads.insert(uiThread_);
+    }
     thread_ = std::thread([this] { Watch(); });
 }
 
@@ -65,7 +74,16 @@ ModalBoxWatcher::~ModalBoxWatcher() { Stop(); }
 
 void ModalBoxWatcher::Stop() {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (!thread_.joinable()) return;
+    thread_.join();
+    std::lock_guard<std::mutex> lock(g_watchedMutex);
+    auto it = g_watchedThreads.find(uiThread_);
+    if (it != g_watchedThreads.end()) g_watchedThreads.erase(it);
+}
+
+bool ModalBoxWatcher::Watching(DWORD thread) {
+    std::lock_guard<std::mutex> lock(g_watchedMutex);
+    return g_watchedThreads.count(thread) != 0;
 }
 
 std::vector<ModalBox> ModalBoxWatcher::Boxes() const {

@@ -54,6 +54,10 @@ public:
     // Stops watching (also done by the destructor).
     void Stop();
 
+    // Whether a watcher is armed for thread (the unexpected-box guard leaves
+    // that thread's boxes to it).
+    static bool Watching(DWORD thread);
+
     // BM_CLICK on the control with ID button of box (sent, so it runs on the UI thread).
     static bool ClickButton(HWND box, int button);
     // Reads caption, text and buttons of a box from another thread.

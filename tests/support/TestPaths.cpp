@@ -1,6 +1,7 @@
 #include "TestPaths.h"
 
 #include <windows.h>
+#include <objbase.h>
 
 namespace testsupport {
 
@@ -28,6 +29,19 @@ std::wstring TestDataFolder() {
 #else
     return std::wstring();
 #endif
+}
+
+std::wstring UniqueTempPath(const wchar_t* prefix) {
+    wchar_t temp[MAX_PATH + 1] = L"";
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+    if (length == 0 || length > MAX_PATH) return std::wstring();
+    GUID guid{};
+    if (FAILED(::CoCreateGuid(&guid))) return std::wstring();
+    wchar_t text[40] = L"";
+    if (!::StringFromGUID2(guid, text, 40)) return std::wstring();
+    std::wstring path(temp, length);
+    if (!path.empty() && path.back() == L'\\') path.pop_back();
+    return path + L"\\" + prefix + L"-" + text;
 }
 
 }  // namespace testsupport
