@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include "model/IconCache.h"
 #include "model/ShortcutItem.h"
 #include "persist/ItemImage.h"
 #include "resources/dialogs.h"
@@ -173,7 +174,7 @@ void ShortcutSettingsDialog::ApplyAndClose() {
 void ShortcutSettingsDialog::ApplyTarget(const std::wstring& path) {
     if (!scratch_.ParsePath(path.c_str())) return;
     SetItemTarget(item_, scratch_.Get());
-    item_.icon = scratch_.GetIcon(kTargetIconSize);
+    item_.icon = CachedShellIcon(scratch_, kTargetIconSize);
     scratch_.Attach(nullptr);
 }
 

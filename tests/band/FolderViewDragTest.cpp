@@ -57,7 +57,7 @@ TEST(FolderViewDrag, AFileDraggedFromTheFolderViewBecomesARowWithItsIcon) {
         BarItem* added = ItemAt(bar, rows - 1);
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(added->target.ParsingName(), file);
-        EXPECT_TRUE(added->icon.Valid());
+        EXPECT_NE(added->icon.Get(), nullptr);
         EXPECT_TRUE(testsupport::FileExists(file)) << "the folder view keeps its file";
         folder.Close();
     }
