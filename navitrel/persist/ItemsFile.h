@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include "persist/UnreadableFile.h"
+
 class BarSettings;
 
 // Writes the file from the current rows. The only failure shown is a
@@ -18,6 +20,11 @@ class BarSettings;
 void SaveItemsFile(HWND barWindow) noexcept;
 
 // Appends the rows stored in the file to the bar (settings give the new
-// rows' heights). The bar is not emptied first. Items whose target cannot
-// be found are skipped.
-void LoadItemsFile(HWND barWindow, const BarSettings& settings) noexcept;
+// rows' heights). The bar is not emptied first. An item whose target cannot
+// be found now stays as an unavailable row that is saved back as it was read.
+// A file that is there but cannot be read (no document with Navitrel/Items,
+// or not openable) is set aside and adds no rows.
+BarFileState LoadItemsFile(HWND barWindow, const BarSettings& settings) noexcept;
+
+// Whether the items file may be written at a close: see MayWriteBarFile.
+bool MayWriteItemsFile(HWND barWindow, BarFileState state, bool changed) noexcept;

@@ -33,13 +33,18 @@ BandObject::~BandObject() = default;
 STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
     site_.Reset();
     if (!site) return S_OK;
+    // A bar made for an earlier site goes with its entries.
+    DestroyBar();
 
     parentWindow_ = nullptr;
     ComPtr<IOleWindow> siteWindow;
     if (SUCCEEDED(site->QueryInterface(IID_IOleWindow, siteWindow.PutVoid())) && siteWindow)
         siteWindow->GetWindow(&parentWindow_);
     siteWindow.Reset();
-    if (!::IsWindow(parentWindow_) || !CreateBarAndLoad()) return E_FAIL;
+    if (!::IsWindow(parentWindow_) || !CreateBarAndLoad()) {
+        DestroyBar();
+        return E_FAIL;
+    }
 
     if (::IsWindow(BarHwnd())) {
         ComPtr<IDropTarget> target;
@@ -48,6 +53,9 @@ STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
     }
     if (FAILED(site->QueryInterface(IID_IInputObjectSite, site_.PutVoid())) || !site_) {
         site_.Reset();
+        // Nothing may outlive the failure: the drop target registration
+        // holds this object, and the window its entries.
+        DestroyBar();
         return E_FAIL;
     }
     return S_OK;
@@ -64,11 +72,12 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
     if (!Create(parentWindow_)) return FALSE;
     // Items come before the settings: the rows first get heights from the
     // default settings, and the layout below corrects them.
-    LoadItemsFile(BarHwnd(), settings_);
+    itemsFile_ = LoadItemsFile(BarHwnd(), settings_);
     if (::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0) AddDefaultItems(BarHwnd(), settings_);
     // Settings, item font, window frame and, with the title area shown, the close button.
-    LoadSettingsFile(SettingsFileParts());
+    settingsFile_ = LoadSettingsFile(SettingsFileParts());
     RelayoutRows(BarHwnd(), settings_);
+    ChangeCount = 0;
     return ::IsWindow(BarHwnd());
 }
 
@@ -111,17 +120,30 @@ STDMETHODIMP BandObject::ShowDW(BOOL show) noexcept {
     return S_OK;
 }
 
-// Both files are written here on every close, before the entries are freed.
+void BandObject::SaveBarFiles(bool always) noexcept {
+    HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return;
+    const bool changed = always || ChangedSinceLoad();
+    if (MayWriteItemsFile(bar, itemsFile_, changed)) SaveItemsFile(bar);
+    if (MayWriteSettingsFile(bar, settingsFile_, changed)) SaveSettingsFile(SettingsFileParts());
+}
+
+// The files are written here, before the entries are freed, when the bar
+// changed anything since they were read (or they are not there).
 STDMETHODIMP BandObject::CloseDW(DWORD) noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return S_OK;
+    SaveBarFiles(false);
+    DestroyBar();
+    return S_OK;
+}
+
+void BandObject::DestroyBar() noexcept {
+    HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return;
     ::RevokeDragDrop(bar);
-    // Both files are written on every close, the items first.
-    SaveItemsFile(bar);
-    SaveSettingsFile(SettingsFileParts());
     FreeAllEntries(bar);
     ::DestroyWindow(bar);
-    return S_OK;
 }
 
 STDMETHODIMP BandObject::ResizeBorderDW(LPCRECT, IUnknown*, BOOL) noexcept { return E_NOTIMPL; }

@@ -88,9 +88,17 @@ public:
     int TitleOffset = 0;
     RECT SavedFrameRect{};
 
+    // Writes the items file, then the settings file: with always (the "Save
+    // Current Config." command) both, otherwise only what changed since
+    // they were read or is not there. A file that was there but could not
+    // be read and stayed in place is never written.
+    void SaveBarFiles(bool always) noexcept;
+
 private:
     // Makes the bar window, fills the list and reads the settings; whether the window exists.
     BOOL CreateBarAndLoad() noexcept;
+    // Revokes the drop target, frees the entries and destroys the bar window, if there is one.
+    void DestroyBar() noexcept;
     // The parts of this bar that the settings file reads and writes.
     SettingsFileBar SettingsFileParts() noexcept;
     // The browser behind the site (IServiceProvider, top-level browser,
@@ -106,4 +114,7 @@ private:
     ComPtr<IInputObjectSite> site_;
     IDataObject* dragData_ = nullptr;  // not counted: valid during one drag over the bar
     ComPtr<IDropTarget> entryDropTarget_;
+    // What became of the two files when they were read.
+    BarFileState itemsFile_ = BarFileState::Absent;
+    BarFileState settingsFile_ = BarFileState::Absent;
 };
