@@ -130,7 +130,7 @@ std::wstring RowPath(const BarItem& item) {
 // paths longer than 260 characters.
 TEST(BandFiles, OpenAndCloseKeepWhatTheUserSaved) {
     enum class Kind { AbsentDrive, DeletedTarget, LongPath, ItemsCutShort, ItemsLocked, SettingsCutShort };
-    const std::string longPath = "C:\\" + std::string(280, 'n') + "\\report.txt";  // 296
+    const std::string longPath = "C:\\" + std::string(282, 'n') + "\\report.txt";  // 296
     const std::string longerPath = longPath + std::string(4, 'x');                  // 300
     ASSERT_EQ(longerPath.size(), 300u);
     const struct {
@@ -187,8 +187,14 @@ TEST(BandFiles, OpenAndCloseKeepWhatTheUserSaved) {
                 bar.Close();
             }
             lock.Reset();
-            EXPECT_TRUE(BytesSurvive(appData.ItemsFile(), itemsBytes)) << "the items file's bytes";
-            EXPECT_TRUE(BytesSurvive(appData.SettingsFile(), settingsBytes)) << "the settings file's bytes";
+            // An unchanged bar writes nothing; an unreadable file is never written over.
+            const bool settingsReadable = c.kind != Kind::SettingsCutShort;
+            if (!changed || !itemsReadable) {
+                EXPECT_TRUE(BytesSurvive(appData.ItemsFile(), itemsBytes)) << "the items file's bytes";
+            }
+            if (!changed || !settingsReadable) {
+                EXPECT_TRUE(BytesSurvive(appData.SettingsFile(), settingsBytes)) << "the settings file's bytes";
+            }
             if (!itemsReadable) continue;
             // Read back: both entries, as they were stored.
             OpenBar again;
