@@ -53,8 +53,12 @@ void BarWindow::OnIconsArrived(IconBatch* batch) {
     if (dragRecord_) deliver(dragRecord_->item.get());
 }
 
+// The window goes: the icon work stops, the paint surfaces and whatever
+// entries are left are freed, and the site's window is let go of.
 void BarWindow::OnDestroy() {
     iconLoader_.Stop();
     surfaces_.Free();
+    RemoveSiteSubclass();
+    FreeAllEntries(hwnd_);
     SetMsgHandled(FALSE);  // the list box ends its own state too
 }

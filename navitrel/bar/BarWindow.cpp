@@ -1,7 +1,9 @@
 #include "bar/BarWindow.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
 
+#include "model/ItemList.h"
 #include "support/Module.h"
 
 namespace {
@@ -16,6 +18,9 @@ thread_local BarWindow* t_creating = nullptr;
 
 constexpr LONG kFrameBits = WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE;
 
+// The bar window's control identifier: its owner-draw requests name it.
+constexpr int kBarControlId = 0x5253;
+
 }  // namespace
 
 BarWindow::BarWindow(BarHost& host) noexcept : host_(host) {
@@ -27,12 +32,20 @@ BarWindow::BarWindow(BarHost& host) noexcept : host_(host) {
 
 BarWindow::~BarWindow() {
     iconLoader_.Stop();
-    if (hwnd_ && ::IsWindow(hwnd_)) DetachWindow();
+    if (!hwnd_ || !::IsWindow(hwnd_)) return;
+    HWND hwnd = hwnd_;
+    RemoveSiteSubclass();
+    FreeAllEntries(hwnd);
+    DetachWindow();
+    // A window of this thread goes too; another thread's is only let go of.
+    if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) ::DestroyWindow(hwnd);
 }
 
 // The class is a copy of "LISTBOX" with our name, procedure and module; it
-// stays registered for the life of the process.
+// stays registered until the module unloads. Bars of several folder windows
+// come here on their own threads at once: one registers, under the module lock.
 bool BarWindow::RegisterBarClass() noexcept {
+    CriticalSectionLock lock(ModuleCriticalSection());
     if (g_classReady) return true;
     HINSTANCE module = ModuleInstance();
     WNDCLASSEXW wc{};
@@ -56,16 +69,58 @@ bool BarWindow::RegisterBarClass() noexcept {
     return true;
 }
 
+void BarWindow::UnregisterBarClass() noexcept {
+    CriticalSectionLock lock(ModuleCriticalSection());
+    if (!g_classReady) return;
+    ::UnregisterClassW(kClassName, ModuleInstance());
+    g_classReady = false;
+}
+
 HWND BarWindow::Create(HWND parent) noexcept {
     if (!RegisterBarClass()) return nullptr;
     // A window made earlier and never destroyed is let go of: the new one is the bar.
     if (hwnd_) DetachWindow();
+    RemoveSiteSubclass();
     t_creating = this;
     HWND hwnd = ::CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, ModuleInstance(),
-                                  nullptr);
+                                  CW_USEDEFAULT, CW_USEDEFAULT, parent, reinterpret_cast<HMENU>(kBarControlId),
+                                  ModuleInstance(), nullptr);
     t_creating = nullptr;
+    // The list box asks its parent to measure and draw the rows; a host that
+    // does not hand those requests back (a real rebar keeps them for its own
+    // parent) would leave the bar blank. The site's window answers them for
+    // the bar, and only for the bar.
+    if (hwnd && ::SetWindowSubclass(parent, SiteOwnerDrawProc, reinterpret_cast<UINT_PTR>(this),
+                                    reinterpret_cast<DWORD_PTR>(this)))
+        siteWindow_ = parent;
     return hwnd;
+}
+
+void BarWindow::RemoveSiteSubclass() noexcept {
+    if (!siteWindow_) return;
+    ::RemoveWindowSubclass(siteWindow_, SiteOwnerDrawProc, reinterpret_cast<UINT_PTR>(this));
+    siteWindow_ = nullptr;
+}
+
+bool BarWindow::IsOwnOwnerDraw(UINT msg, WPARAM wParam, LPARAM lParam) const noexcept {
+    if (!hwnd_) return false;
+    if (msg == WM_DRAWITEM) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        return item && item->CtlType == ODT_LISTBOX && item->hwndItem == hwnd_;
+    }
+    if (msg == WM_MEASUREITEM) {
+        const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+        return item && item->CtlType == ODT_LISTBOX && wParam == WPARAM(kBarControlId) &&
+               item->CtlID == UINT(kBarControlId);
+    }
+    return false;
+}
+
+LRESULT CALLBACK BarWindow::SiteOwnerDrawProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                              DWORD_PTR data) {
+    auto* self = reinterpret_cast<BarWindow*>(data);
+    if (self && self->IsOwnOwnerDraw(msg, wParam, lParam)) return ::SendMessageW(self->hwnd_, msg, wParam, lParam);
+    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 int BarWindow::GetFrameStyle() const noexcept {
@@ -94,6 +149,7 @@ LRESULT BarWindow::CallListBoxProc(UINT msg, WPARAM wParam, LPARAM lParam) noexc
     return ::CallWindowProcW(g_listBoxProc, hwnd_, msg, wParam, lParam);
 }
 
+// The entries still in the list go with the window, whoever destroys it.
 void BarWindow::DetachWindow() noexcept {
     ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
@@ -122,6 +178,16 @@ LRESULT CALLBACK BarWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
 }
 
 LRESULT BarWindow::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Every change of the rows, whoever makes it, reaches the list box as one
+    // of these: the bar then has something its items file does not hold yet.
+    switch (msg) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETITEMDATA: MarkChanged(); break;
+    default: break;
+    }
     // A handler may send messages to the bar; each dispatch has its own flag.
     const BOOL outerHandled = messageHandled_;
     LRESULT result = 0;

@@ -42,6 +42,9 @@ public:
     // parent; null when the class cannot be registered or the window made.
     HWND Create(HWND parent) noexcept;
 
+    // Unregisters the window class (the module is unloading; no bar window is left).
+    static void UnregisterBarClass() noexcept;
+
     // The bar window, or null when there is none (before Create, after it is destroyed).
     HWND BarHwnd() const noexcept { return hwnd_; }
 
@@ -76,6 +79,13 @@ public:
     BOOL Dragging() const noexcept { return dragging_; }
     const DragRecord* CurrentDrag() const noexcept { return dragRecord_.get(); }
     void SetMenuOpen(BOOL open) noexcept { menuOpen_ = open; }
+    // Changes to the rows or settings since the bar's files were read.
+    // Whatever changes what the files keep (rows added, moved, removed or
+    // renamed, a setting changed) calls MarkChanged; a bar with no change
+    // leaves its files alone when it closes.
+    void MarkChanged() noexcept { ++ChangeCount; }
+    bool ChangedSinceLoad() const noexcept { return ChangeCount != 0; }
+    unsigned ChangeCount = 0;
 
 protected:
     // GDI+ is started here, before the settings and the tooltip are made.
@@ -104,6 +114,11 @@ private:
     bool DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool DispatchOwnerDraw(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void DetachWindow() noexcept;
+    // The owner-draw requests of the bar's own rows, answered at the site's window.
+    static LRESULT CALLBACK SiteOwnerDrawProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                              DWORD_PTR data);
+    bool IsOwnOwnerDraw(UINT msg, WPARAM wParam, LPARAM lParam) const noexcept;
+    void RemoveSiteSubclass() noexcept;
 
     // Message handlers, one per message; x, y are signed 16-bit coordinates
     // from lParam (screen coordinates for the context menu, else client).
@@ -138,6 +153,7 @@ private:
 
     BarHost& host_;
     HWND hwnd_ = nullptr;
+    HWND siteWindow_ = nullptr;  // subclassed for the owner-draw requests, or null
     BOOL messageHandled_ = FALSE;
 
     // Mouse, drag and menu state of the bar.

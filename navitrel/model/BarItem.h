@@ -25,11 +25,14 @@ struct BarItem {
     bool iconPending = false;
 
     static UINT64 NewItemIdentity() noexcept;
+    // The stored path of a shortcut whose target did not resolve when the
+    // bar was read (target empty): kept and saved back as it was. Empty otherwise.
+    std::wstring unresolvedPath;
 
     BarItem() noexcept = default;
     BarItem(const BarItem&) = delete;
     BarItem& operator=(const BarItem&) = delete;
-    // Moving hands all five fields over; the source keeps no handle.
+    // Moving hands all fields over; the source keeps no handle.
     BarItem(BarItem&&) noexcept = default;
     BarItem& operator=(BarItem&&) noexcept = default;
 

@@ -105,14 +105,14 @@ void RemoveSpacers(HWND list) noexcept {
 
 void RemoveEntry(HWND list, int index, BOOL release) noexcept {
     if (index < 0 || index > RowCount(list) - 1) return;
-    FreeBarItem(ItemAt(list, index), release);
+    // The row goes first: the list box's WM_DELETEITEM still sees its record.
+    BarItem* item = ItemAt(list, index);
     ::SendMessageW(list, LB_DELETESTRING, WPARAM(index), 0);
+    FreeBarItem(item, release);
 }
 
 void FreeAllEntries(HWND list) noexcept {
-    const int count = RowCount(list);
-    for (int index = 0; index < count; ++index) FreeBarItem(ItemAt(list, index), TRUE);
-    for (int index = 0; index < count; ++index) ::SendMessageW(list, LB_DELETESTRING, 0, 0);
+    for (int index = RowCount(list) - 1; index >= 0; --index) RemoveEntry(list, index, TRUE);
 }
 
 void AddDefaultItems(HWND list, const BarSettings& settings) noexcept {

@@ -30,9 +30,9 @@ BOOL IsSpacer(HWND list, int index) noexcept;
 void InsertSpacer(HWND list, const BarSettings& settings, int index, BOOL forSeparator) noexcept;
 void RemoveSpacers(HWND list) noexcept;
 
-// Deletes one row; its record is freed with or without its handles.
+// Deletes one row, then frees its record with or without its handles.
 void RemoveEntry(HWND list, int index, BOOL release) noexcept;
-// Frees every record with its handles and deletes every row.
+// Deletes every row, each before its record is freed with its handles.
 void FreeAllEntries(HWND list) noexcept;
 
 // First start: computer, desktop, control panel, network, printers, a

@@ -154,7 +154,26 @@ std::wstring ShellPidl::DisplayName(DWORD flags) const noexcept {
     return DisplayNameFromStrRet(name, last);
 }
 
-std::wstring ShellPidl::ParsingName() const noexcept { return DisplayName(SHGDN_FORPARSING); }
+// The parsing name is kept whole, however long: it is what the items file
+// stores, and a cut path would name another item or none.
+std::wstring ShellPidl::ParsingName() const noexcept {
+    if (!list_) return std::wstring();
+    ComPtr<IShellFolder> folder;
+    LPCITEMIDLIST last = nullptr;
+    if (FAILED(BindToParent(folder.Put(), &last))) return std::wstring();
+    STRRET name{};
+    if (FAILED(folder->GetDisplayNameOf(last, SHGDN_FORPARSING, &name))) return std::wstring();
+    wchar_t* text = nullptr;
+    if (FAILED(::StrRetToStrW(&name, last, &text)) || !text) return std::wstring();
+    std::wstring whole;
+    try {
+        whole = text;
+    } catch (...) {
+        whole.clear();
+    }
+    ::CoTaskMemFree(text);
+    return whole;
+}
 
 std::wstring ShellPidl::EditingName() const noexcept { return DisplayName(SHGDN_FOREDITING); }
 
@@ -182,8 +201,13 @@ UniqueHIcon ExtractIconAt(const IconSource& source, int size) noexcept {
     UniqueHIcon large;
     UniqueHIcon small;
     const UINT sizes = MAKELONG(size, size);
-    const HRESULT hr = source.extractor->Extract(source.location.c_str(), source.index, large.Put(), small.Put(), sizes);
-    if (FAILED(hr)) return UniqueHIcon();
+    const HRESULT extracted =
+        source.extractor->Extract(source.location.c_str(), source.index, large.Put(), small.Put(), sizes);
+    if (FAILED(extracted)) return UniqueHIcon();
+    // S_FALSE: the extractor leaves it to the caller to extract from its location.
+    if (extracted == S_FALSE &&
+        ::SHDefExtractIconW(source.location.c_str(), source.index, 0, large.Put(), small.Put(), sizes) != S_OK)
+        return UniqueHIcon();
     UniqueHIcon icon = large ? std::move(large) : std::move(small);
     // Some extractors hand back their standard size whatever was asked:
     // extract again from the same place at the asked size.

@@ -62,7 +62,7 @@ public:
     LPITEMIDLIST CopyOut() const noexcept;
     // SHBindToParent: the last identifier points into the held list.
     HRESULT BindToParent(IShellFolder** folder, LPCITEMIDLIST* last) const noexcept;
-    // SHGDN_FORPARSING / SHGDN_FOREDITING names; empty on any failure.
+    // SHGDN_FORPARSING (whole) / SHGDN_FOREDITING (cut to 261) names; empty on any failure.
     std::wstring ParsingName() const noexcept;
     std::wstring EditingName() const noexcept;
     // The item's icon at size x size pixels, or none.

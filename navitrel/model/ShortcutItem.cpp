@@ -1,6 +1,24 @@
 #include "model/ShortcutItem.h"
 
+#include <shellapi.h>
 #include <new>
+
+namespace {
+
+// The shell's icon of a document without a known type, at the shortcut size:
+// a neutral picture for a target that is not there.
+UniqueHIcon UnavailableIcon() noexcept {
+    SHSTOCKICONINFO info{};
+    info.cbSize = sizeof(info);
+    UniqueHIcon icon;
+    if (SUCCEEDED(::SHGetStockIconInfo(SIID_DOCNOASSOC, SHGSI_ICONLOCATION, &info)) && info.szPath[0])
+        ::SHDefExtractIconW(info.szPath, info.iIcon, 0, icon.Put(), nullptr,
+                            MAKELONG(kShortcutIconSize, kShortcutIconSize));
+    if (!icon) icon.Reset(::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION)));
+    return icon;
+}
+
+}  // namespace
 
 std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing) noexcept {
     std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
@@ -21,8 +39,23 @@ std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing) 
     return item;
 }
 
+std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path) noexcept {
+    std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
+    if (!item) return nullptr;
+    try {
+        item->name = path;
+        item->unresolvedPath = path;
+        item->imagePath = kNoImagePath;
+    } catch (...) {
+        return nullptr;
+    }
+    item->icon = SharedIcon::Adopt(UnavailableIcon().Release());
+    return item;
+}
+
 void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept {
     ShellPidl scratch(const_cast<LPITEMIDLIST>(list));
     item.target.Attach(scratch.CopyOut());
     scratch.Detach();
+    item.unresolvedPath.clear();
 }

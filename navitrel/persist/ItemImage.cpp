@@ -146,6 +146,30 @@ UniqueGpBitmap IconThroughGdiplus(HICON icon) {
     return picture;
 }
 
+// A copy of image no larger than kMaxItemImageEdge on either side, aspect
+// kept (each side at least one pixel); none when it cannot be made.
+UniqueGpBitmap ScaledToFit(Gdiplus::GpBitmap* image, UINT width, UINT height) {
+    const double scale = double(kMaxItemImageEdge) / double(std::max(width, height));
+    const INT newWidth = std::max<INT>(1, INT(width * scale + 0.5));
+    const INT newHeight = std::max<INT>(1, INT(height * scale + 0.5));
+    UniqueGpBitmap picture;
+    if (gdip::GdipCreateBitmapFromScan0(newWidth, newHeight, 0, PixelFormat32bppARGB, nullptr, picture.Put()) !=
+        Gdiplus::Ok) {
+        picture.Release();
+        return {};
+    }
+    UniqueGpGraphics graphics;
+    if (gdip::GdipGetImageGraphicsContext(picture.Get(), graphics.Put()) != Gdiplus::Ok) {
+        graphics.Release();
+        return {};
+    }
+    gdip::GdipSetInterpolationMode(graphics.Get(), Gdiplus::InterpolationModeHighQualityBicubic);
+    gdip::GdipSetPixelOffsetMode(graphics.Get(), Gdiplus::PixelOffsetModeHalf);
+    gdip::GdipDrawImageRectRectI(graphics.Get(), image, 0, 0, newWidth, newHeight, 0, 0, INT(width), INT(height),
+                                 Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+    return picture;
+}
+
 }  // namespace
 
 UniqueGpBitmap IconToAlphaBitmap(HICON icon, int width, int height, int screenBitsPerPixel) {
@@ -184,5 +208,11 @@ UniqueHBitmap LoadItemImage(const wchar_t* path) {
     if (height == 0) return {};
     gdip::GdipGetImageWidth(image.Get(), &width);
     if (width == 0) return {};
+    // A large picture is kept at the most it is ever drawn at, scaled once here.
+    if (width > UINT(kMaxItemImageEdge) || height > UINT(kMaxItemImageEdge)) {
+        UniqueGpBitmap scaled = ScaledToFit(image.Get(), width, height);
+        if (!scaled) return {};
+        return ToPremultipliedBitmap(scaled.Get());
+    }
     return ToPremultipliedBitmap(image.Get());
 }

@@ -29,7 +29,10 @@ void WriteRow(XmlWriter& writer, HWND list, int row) {
     if (FAILED(writer.BeginElement(L"Item"))) return;
     writer.AddValue(kShortcutType, L"Type");
     writer.AddValue(item->name.c_str(), L"Name");
-    if (!item->target.Empty()) writer.AddValue(item->target.ParsingName().c_str(), L"Path");
+    if (!item->unresolvedPath.empty())
+        writer.AddValue(item->unresolvedPath.c_str(), L"Path");  // as it was read
+    else if (!item->target.Empty())
+        writer.AddValue(item->target.ParsingName().c_str(), L"Path");
     if (item->imagePath != kNoImagePath) writer.AddValue(item->imagePath.c_str(), L"Bitmap");
     writer.EndElement();
 }
@@ -48,8 +51,8 @@ void SaveRows(HWND list) {
     writer.Save(ItemsFilePath(appData).c_str());
 }
 
-// The Item under the reader's cursor, as a new last row; nothing when its
-// target is missing or does not parse.
+// The Item under the reader's cursor, as a new last row; nothing when it has
+// no target; an unavailable row when its target does not parse now.
 void ReadItem(XmlReader& reader, HWND list, const BarSettings& settings, IconTiming icons) {
     std::wstring type;
     reader.ReadValue(type, L"Type");
@@ -60,8 +63,9 @@ void ReadItem(XmlReader& reader, HWND list, const BarSettings& settings, IconTim
     std::wstring text;
     if (FAILED(reader.ReadValue(text, L"Path"))) return;
     ShellPidl target;
-    if (!target.ParsePath(text.c_str())) return;
-    const int row = AppendItem(list, settings, NewShortcutItem(target.Get(), icons));
+    const int row = target.ParsePath(text.c_str())
+                        ? AppendItem(list, settings, NewShortcutItem(target.Get(), icons))
+                        : AppendItem(list, settings, NewUnavailableItem(text));
     BarItem* item = ItemAt(list, row);
     if (!item) return;
     if (SUCCEEDED(reader.ReadValue(text, L"Name"))) item->name = text;
@@ -71,15 +75,18 @@ void ReadItem(XmlReader& reader, HWND list, const BarSettings& settings, IconTim
     }
 }
 
-void LoadRows(HWND list, const BarSettings& settings, IconTiming icons) {
+BarFileState LoadRows(HWND list, const BarSettings& settings, IconTiming icons) {
     const std::wstring appData = AppDataFolderPath(list);
-    if (appData.empty() || !::PathFileExistsW(NavitrelFolderPath(appData).c_str())) return;
+    if (appData.empty() || !::PathFileExistsW(NavitrelFolderPath(appData).c_str())) return BarFileState::Absent;
     const std::wstring path = ItemsFilePath(appData);
     // What a save of this file killed half-way left beside it goes first.
     AtomicFileSave::RemoveLeftovers(path.c_str());
+    if (!BarFileExists(path)) return BarFileState::Absent;
     XmlReader reader(path.c_str());
-    if (FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems())) return;
+    if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems()))
+        return SetAsideUnreadable(path);
     for (long index = 0; reader.SelectItem(index); ++index) ReadItem(reader, list, settings, icons);
+    return BarFileState::Read;
 }
 
 }  // namespace
@@ -92,10 +99,21 @@ void SaveItemsFile(HWND barWindow) noexcept {
     }
 }
 
-void LoadItemsFile(HWND barWindow, const BarSettings& settings, IconTiming icons) noexcept {
+BarFileState LoadItemsFile(HWND barWindow, const BarSettings& settings, IconTiming icons) noexcept {
     try {
-        LoadRows(barWindow, settings, icons);
+        return LoadRows(barWindow, settings, icons);
     } catch (const std::exception&) {
-        // No XML DOM, or memory ran out: the rows read so far stay.
+        // No XML DOM, or memory ran out: the rows read so far stay, and the
+        // file, perhaps not read whole, is not written.
+        return BarFileState::KeptAway;
+    }
+}
+
+bool MayWriteItemsFile(HWND barWindow, BarFileState state, bool changed) noexcept {
+    try {
+        const std::wstring appData = AppDataFolderPath(barWindow);
+        return !appData.empty() && MayWriteBarFile(state, changed, ItemsFilePath(appData));
+    } catch (const std::exception&) {
+        return false;
     }
 }

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "model/ShortcutItem.h"
+#include "persist/UnreadableFile.h"
 
 class BarSettings;
 
@@ -20,8 +21,14 @@ class BarSettings;
 void SaveItemsFile(HWND barWindow) noexcept;
 
 // Appends the rows stored in the file to the bar (settings give the new
-// rows' heights). The bar is not emptied first. Items whose target cannot
-// be found are skipped. With IconTiming::Later the rows come without their
-// shell icons, marked as waiting for them (the bar window's background icon
-// loader makes them: BarWindow::RequestMissingIcons).
-void LoadItemsFile(HWND barWindow, const BarSettings& settings, IconTiming icons = IconTiming::Now) noexcept;
+// rows' heights). The bar is not emptied first. An item whose target cannot
+// be found now stays as an unavailable row that is saved back as it was read.
+// A file that is there but cannot be read (no document with Navitrel/Items,
+// or not openable) is set aside and adds no rows. With IconTiming::Later the
+// rows come without their shell icons, marked as waiting for them (the bar
+// window's background icon loader makes them: BarWindow::RequestMissingIcons).
+BarFileState LoadItemsFile(HWND barWindow, const BarSettings& settings,
+                           IconTiming icons = IconTiming::Now) noexcept;
+
+// Whether the items file may be written at a close: see MayWriteBarFile.
+bool MayWriteItemsFile(HWND barWindow, BarFileState state, bool changed) noexcept;

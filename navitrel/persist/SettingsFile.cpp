@@ -190,11 +190,13 @@ void ReadToolTips(XmlReader& reader, TooltipSettings& t) {
     if (ReadNumber(reader, L"FadeSpeed", t.FadeSpeed) && t.FadeSpeed > kMaxFadeSpeed) t.FadeSpeed = kMaxFadeSpeed;
 }
 
-void LoadSettings(const SettingsFileBar& bar) {
+BarFileState LoadSettings(const SettingsFileBar& bar) {
     const std::wstring appData = AppDataFolderPath(bar.window);
-    if (appData.empty() || !::PathFileExistsW(NavitrelFolderPath(appData).c_str())) return;
-    XmlReader reader(SettingsFilePath(appData).c_str());
-    if (FAILED(reader.Enter(L"Settings"))) return;
+    if (appData.empty() || !::PathFileExistsW(NavitrelFolderPath(appData).c_str())) return BarFileState::Absent;
+    const std::wstring path = SettingsFilePath(appData);
+    if (!BarFileExists(path)) return BarFileState::Absent;
+    XmlReader reader(path.c_str());
+    if (!reader.Loaded() || FAILED(reader.Enter(L"Settings"))) return SetAsideUnreadable(path);
     if (SUCCEEDED(reader.Enter(L"General"))) {
         ReadGeneral(reader, bar);
         reader.Leave();
@@ -211,6 +213,7 @@ void LoadSettings(const SettingsFileBar& bar) {
         ReadToolTips(reader, *bar.tooltip);
         reader.Leave();
     }
+    return BarFileState::Read;
 }
 
 }  // namespace
@@ -224,11 +227,22 @@ void SaveSettingsFile(const SettingsFileBar& bar) noexcept {
     }
 }
 
-void LoadSettingsFile(const SettingsFileBar& bar) noexcept {
-    if (!bar.settings || !bar.tooltip) return;
+BarFileState LoadSettingsFile(const SettingsFileBar& bar) noexcept {
+    if (!bar.settings || !bar.tooltip) return BarFileState::Absent;
     try {
-        LoadSettings(bar);
+        return LoadSettings(bar);
     } catch (const std::exception&) {
-        // No XML DOM, or memory ran out: what was read so far stays.
+        // No XML DOM, or memory ran out: what was read so far stays, and the
+        // file, perhaps not read whole, is not written.
+        return BarFileState::KeptAway;
+    }
+}
+
+bool MayWriteSettingsFile(HWND barWindow, BarFileState state, bool changed) noexcept {
+    try {
+        const std::wstring appData = AppDataFolderPath(barWindow);
+        return !appData.empty() && MayWriteBarFile(state, changed, SettingsFilePath(appData));
+    } catch (const std::exception&) {
+        return false;
     }
 }

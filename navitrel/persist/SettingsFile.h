@@ -13,6 +13,8 @@
 #include <windows.h>
 #include <functional>
 
+#include "persist/UnreadableFile.h"
+
 class BarSettings;
 class TooltipSettings;
 
@@ -30,4 +32,9 @@ struct SettingsFileBar {
 };
 
 void SaveSettingsFile(const SettingsFileBar& bar) noexcept;
-void LoadSettingsFile(const SettingsFileBar& bar) noexcept;
+// A file that is there but cannot be read (no document with Navitrel/Settings,
+// or not openable) is set aside and changes nothing.
+BarFileState LoadSettingsFile(const SettingsFileBar& bar) noexcept;
+
+// Whether the settings file may be written at a close: see MayWriteBarFile.
+bool MayWriteSettingsFile(HWND barWindow, BarFileState state, bool changed) noexcept;

@@ -37,6 +37,9 @@ public:
     virtual std::unique_ptr<XmlReader> Clone();
     virtual ~XmlReader();
 
+    // Whether the file was read as a document with the root element (before
+    // any cursor move: whether the cursor is on the root).
+    bool Loaded() const noexcept { return cursor_.Get() != nullptr; }
     // Moves the cursor to its first child element name; E_FAIL when there is none.
     HRESULT Enter(const wchar_t* name);
     // Moves the cursor to its parent; E_FAIL when it has none.

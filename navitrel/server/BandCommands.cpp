@@ -5,6 +5,8 @@
 
 // The options sheet is opened in BandOptions.cpp.
 
-void BandObject::EditItem(int row) noexcept { EditBandItem(*this, row); }
+void BandObject::EditItem(int row) noexcept {
+    if (EditBandItem(*this, row)) MarkChanged();
+}
 
 void BandObject::ShowAbout() noexcept { ShowBandAbout(*this); }

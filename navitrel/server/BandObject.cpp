@@ -34,13 +34,18 @@ BandObject::~BandObject() = default;
 STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
     site_.Reset();
     if (!site) return S_OK;
+    // A bar made for an earlier site goes with its entries.
+    DestroyBar();
 
     parentWindow_ = nullptr;
     ComPtr<IOleWindow> siteWindow;
     if (SUCCEEDED(site->QueryInterface(IID_IOleWindow, siteWindow.PutVoid())) && siteWindow)
         siteWindow->GetWindow(&parentWindow_);
     siteWindow.Reset();
-    if (!::IsWindow(parentWindow_) || !CreateBarAndLoad()) return E_FAIL;
+    if (!::IsWindow(parentWindow_) || !CreateBarAndLoad()) {
+        DestroyBar();
+        return E_FAIL;
+    }
 
     if (::IsWindow(BarHwnd())) {
         ComPtr<IDropTarget> target;
@@ -49,6 +54,9 @@ STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
     }
     if (FAILED(site->QueryInterface(IID_IInputObjectSite, site_.PutVoid())) || !site_) {
         site_.Reset();
+        // Nothing may outlive the failure: the drop target registration
+        // holds this object, and the window its entries.
+        DestroyBar();
         return E_FAIL;
     }
     return S_OK;
@@ -66,11 +74,12 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
     // Items come before the settings: the rows first get heights from the
     // default settings, and the layout below corrects them.
     // The rows show at once; their icons follow from the background loader.
-    LoadItemsFile(BarHwnd(), settings_, IconTiming::Later);
+    itemsFile_ = LoadItemsFile(BarHwnd(), settings_, IconTiming::Later);
     if (::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0) AddDefaultItems(BarHwnd(), settings_);
     // Settings, item font, window frame and, with the title area shown, the close button.
-    LoadSettingsFile(SettingsFileParts());
+    settingsFile_ = LoadSettingsFile(SettingsFileParts());
     RelayoutRows(BarHwnd(), settings_);
+    ChangeCount = 0;
     RequestMissingIcons();
     return ::IsWindow(BarHwnd());
 }
@@ -112,17 +121,30 @@ STDMETHODIMP BandObject::ShowDW(BOOL show) noexcept {
     return S_OK;
 }
 
-// Both files are written here on every close, before the entries are freed.
+void BandObject::SaveBarFiles(bool always) noexcept {
+    HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return;
+    const bool changed = always || ChangedSinceLoad();
+    if (MayWriteItemsFile(bar, itemsFile_, changed)) SaveItemsFile(bar);
+    if (MayWriteSettingsFile(bar, settingsFile_, changed)) SaveSettingsFile(SettingsFileParts());
+}
+
+// The files are written here, before the entries are freed, when the bar
+// changed anything since they were read (or they are not there).
 STDMETHODIMP BandObject::CloseDW(DWORD) noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return S_OK;
+    SaveBarFiles(false);
+    DestroyBar();
+    return S_OK;
+}
+
+void BandObject::DestroyBar() noexcept {
+    HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return;
     ::RevokeDragDrop(bar);
-    // Both files are written on every close, the items first.
-    SaveItemsFile(bar);
-    SaveSettingsFile(SettingsFileParts());
     FreeAllEntries(bar);
     ::DestroyWindow(bar);
-    return S_OK;
 }
 
 STDMETHODIMP BandObject::ResizeBorderDW(LPCRECT, IUnknown*, BOOL) noexcept { return E_NOTIMPL; }
@@ -168,10 +190,9 @@ void BandObject::HoldForMessage() noexcept { AddRef(); }
 
 void BandObject::EndHoldForMessage() noexcept { Release(); }
 
-void BandObject::SaveFiles() noexcept {
-    SaveItemsFile(BarHwnd());
-    SaveSettingsFile(SettingsFileParts());
-}
+// "Save Current Config." writes both files every time (never over a file that
+// could not be read and stayed in place).
+void BandObject::SaveFiles() noexcept { SaveBarFiles(true); }
 
 // The first-start entries are not added here: a missing items file leaves the bar empty.
 void BandObject::ReloadFiles() noexcept {

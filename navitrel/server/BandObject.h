@@ -91,9 +91,17 @@ public:
     void ApplyPendingFrameAdjustment() noexcept override;
     bool AdjustBarPosition(WINDOWPOS* pos) noexcept override;
 
+    // Writes the items file, then the settings file: with always (the "Save
+    // Current Config." command) both, otherwise only what changed since
+    // they were read or is not there. A file that was there but could not
+    // be read and stayed in place is never written.
+    void SaveBarFiles(bool always) noexcept;
+
 private:
     // Makes the bar window, fills the list and reads the settings; whether the window exists.
     BOOL CreateBarAndLoad() noexcept;
+    // Revokes the drop target, frees the entries and destroys the bar window, if there is one.
+    void DestroyBar() noexcept;
     // The parts of this bar that the settings file reads and writes.
     SettingsFileBar SettingsFileParts() noexcept;
     // The browser behind the site (IServiceProvider, top-level browser,
@@ -108,4 +116,7 @@ private:
     HWND parentWindow_ = nullptr;
     ComPtr<IInputObjectSite> site_;
     BarDropTarget drop_{static_cast<BarWindow&>(*this)};
+    // What became of the two files when they were read.
+    BarFileState itemsFile_ = BarFileState::Absent;
+    BarFileState settingsFile_ = BarFileState::Absent;
 };

@@ -44,4 +44,7 @@ void BandObject::OpenOptions() noexcept {
     // The sheet and its controls in the look of common controls version 6.
     ActivationContextScope scope;
     ShowOptionsSheet(BarHwnd(), view);
+    // The pages change the live settings as the user goes: the settings file
+    // is written at the close even when the sheet was left with its close box.
+    MarkChanged();
 }

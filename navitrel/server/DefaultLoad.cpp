@@ -14,33 +14,39 @@ void BuildBandKeyPath(wchar_t (&path)[MAX_PATH]) noexcept {
     std::swprintf(path, MAX_PATH, L"CLSID\\%ls", kBandClsidText);
 }
 
-}  // namespace
-
-BOOL ReadDefaultLoad() noexcept {
-    wchar_t path[MAX_PATH] = {};
-    BuildBandKeyPath(path);
+// The value under root\path, opened read-only: 1 for "TRUE" (any case),
+// 0 for any other text, -1 when the key or the value is not there.
+int ReadSwitch(HKEY root, const wchar_t* path) noexcept {
     UniqueHKey key;
-    if (::RegCreateKeyExW(HKEY_CLASSES_ROOT, path, 0, nullptr, REG_OPTION_VOLATILE, KEY_READ, nullptr,
-                          key.Put(), nullptr) != ERROR_SUCCESS) {
-        return FALSE;
-    }
+    if (::RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, key.Put()) != ERROR_SUCCESS) return -1;
     // At most 259 characters are read, so the text always ends in a zero.
     wchar_t text[MAX_PATH] = {};
     DWORD bytes = (MAX_PATH - 1) * sizeof(wchar_t);
-    ::RegQueryValueExW(key.Get(), kValueName, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes);
-    key.Reset();
-    return ::lstrcmpiW(text, L"TRUE") == 0 ? TRUE : FALSE;
+    DWORD type = 0;
+    if (::RegQueryValueExW(key.Get(), kValueName, nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes) !=
+        ERROR_SUCCESS)
+        return -1;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return 0;
+    return ::lstrcmpiW(text, L"TRUE") == 0 ? 1 : 0;
 }
 
-void WriteDefaultLoad(BOOL load) noexcept {
+}  // namespace
+
+BOOL ReadDefaultLoad() noexcept {
+    const int user = ReadSwitch(HKEY_CURRENT_USER, kUserDefaultLoadKey);
+    if (user >= 0) return user == 1 ? TRUE : FALSE;
     wchar_t path[MAX_PATH] = {};
     BuildBandKeyPath(path);
+    return ReadSwitch(HKEY_CLASSES_ROOT, path) == 1 ? TRUE : FALSE;
+}
+
+bool WriteDefaultLoad(BOOL load) noexcept {
     UniqueHKey key;
-    if (::RegCreateKeyExW(HKEY_CLASSES_ROOT, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                          key.Put(), nullptr) != ERROR_SUCCESS) {
-        return;
-    }
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kUserDefaultLoadKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                          nullptr, key.Put(), nullptr) != ERROR_SUCCESS)
+        return false;
     const wchar_t* text = load ? L"TRUE" : L"FALSE";
     DWORD bytes = static_cast<DWORD>((::lstrlenW(text) + 1) * sizeof(wchar_t));
-    ::RegSetValueExW(key.Get(), kValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
+    return ::RegSetValueExW(key.Get(), kValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes) ==
+           ERROR_SUCCESS;
 }

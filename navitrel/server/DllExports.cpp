@@ -3,14 +3,17 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "bar/BarWindow.h"
 #include "server/ClassObjects.h"
 #include "support/Module.h"
 #include "server/Registration.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) return StartModule(instance);
     if (reason == DLL_PROCESS_DETACH) {
         ReleaseClassObjects();
+        // Unloaded by FreeLibrary (not at process end): the class goes with the module.
+        if (!reserved) BarWindow::UnregisterBarClass();
         EndModule();
     }
     return TRUE;

@@ -101,7 +101,9 @@ HRESULT UnregisterTypeLibrary() noexcept {
 
 }  // namespace
 
-HRESULT RegisterServer() noexcept {
+namespace {
+
+HRESULT RegisterEverything() noexcept {
     wchar_t modulePath[MAX_PATH] = {};
     HRESULT hr = ModulePath(modulePath);
     if (FAILED(hr)) return hr;
@@ -113,20 +115,35 @@ HRESULT RegisterServer() noexcept {
     }
     hr = RegisterTypeLibrary();
     if (FAILED(hr)) return hr;
-    return S_OK;
+    // Last: Explorer loads the Loader only once everything it needs is there.
+    return ApplyRegistryScript(kHelperObjectScript, modulePath);
 }
 
+// Keeps the first failure of a sequence of steps.
+void KeepFirstFailure(HRESULT& first, HRESULT hr) noexcept {
+    if (SUCCEEDED(first) && FAILED(hr)) first = hr;
+}
+
+}  // namespace
+
+// A registration that fails half way takes back what it wrote.
+HRESULT RegisterServer() noexcept {
+    const HRESULT hr = RegisterEverything();
+    if (FAILED(hr)) UnregisterServer();
+    return hr;
+}
+
+// Every step is tried, whatever an earlier one gave; the first failure is
+// the result. The helper-object key goes first.
 HRESULT UnregisterServer() noexcept {
+    HRESULT first = RemoveRegistryScript(kHelperObjectScript);
     for (const ServedClass& served : kServedClasses) {
         if (served.implementedCategoryCount != 0) {
-            HRESULT hr = UpdateCategories(served, false);
-            if (FAILED(hr)) return hr;
+            KeepFirstFailure(first, UpdateCategories(served, false));
             DeleteEmptyCategoryKeys(*served.clsid);
         }
-        HRESULT hr = RemoveRegistryScript(*served.script);
-        if (FAILED(hr)) return hr;
+        KeepFirstFailure(first, RemoveRegistryScript(*served.script));
     }
-    HRESULT hr = UnregisterTypeLibrary();
-    if (FAILED(hr)) return hr;
-    return S_OK;
+    KeepFirstFailure(first, UnregisterTypeLibrary());
+    return first;
 }

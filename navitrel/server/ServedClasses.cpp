@@ -79,16 +79,21 @@ const RegistryKeyScript kLoaderKeys[] = {
      std::size(kLoaderIndependentProgIdLines)},
     {HKEY_CLASSES_ROOT, L"CLSID\\" NAVITREL_LOADER_CLSID, true, kLoaderClsidLines,
      std::size(kLoaderClsidLines)},
+};
+
+const RegistryScript kLoaderScript = {kLoaderKeys, std::size(kLoaderKeys)};
+
+const RegistryKeyScript kHelperObjectKeys[] = {
     {HKEY_LOCAL_MACHINE,
      L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects\\" NAVITREL_LOADER_CLSID,
      true, nullptr, 0},
 };
 
-const RegistryScript kLoaderScript = {kLoaderKeys, std::size(kLoaderKeys)};
-
 const CATID kBandCategories[] = {CATID_InfoBand};
 
 }  // namespace
+
+const RegistryScript kHelperObjectScript = {kHelperObjectKeys, std::size(kHelperObjectKeys)};
 
 const ServedClass kServedClasses[kServedClassCount] = {
     {&CLSID_Railstrip, &BandObject::CreateInstance, &kBandScript, kBandCategories,

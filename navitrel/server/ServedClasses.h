@@ -21,3 +21,7 @@ struct ServedClass {
 
 inline constexpr size_t kServedClassCount = 2;
 extern const ServedClass kServedClasses[kServedClassCount];
+
+// The key that makes Explorer load the Loader into every browser window:
+// written after everything else, removed before anything else.
+extern const RegistryScript kHelperObjectScript;

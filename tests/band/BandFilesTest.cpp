@@ -80,7 +80,138 @@ std::wstring SettingsText(BandObject& band) {
     return text;
 }
 
+// The files set aside beside path ("<path>.unreadable-*"), whole paths.
+std::vector<std::wstring> SetAsideFiles(const std::wstring& path) {
+    std::vector<std::wstring> found;
+    const std::wstring folder = path.substr(0, path.rfind(L'\\') + 1);
+    WIN32_FIND_DATAW data{};
+    UniqueFindHandle find(::FindFirstFileW((path + L".unreadable-*").c_str(), &data));
+    if (!find) return found;
+    do found.push_back(folder + data.cFileName);
+    while (::FindNextFileW(find.Get(), &data));
+    return found;
+}
+
+// Whether bytes are still the file at path or one set aside beside it.
+bool BytesSurvive(const std::wstring& path, const std::string& bytes) {
+    if (testsupport::ReadFileBytes(path) == bytes) return true;
+    for (const std::wstring& aside : SetAsideFiles(path))
+        if (testsupport::ReadFileBytes(aside) == bytes) return true;
+    return false;
+}
+
+struct StoredItem {
+    std::string name;
+    std::string path;
+    std::string bitmap;
+};
+
+std::string ItemsXml(const std::vector<StoredItem>& items) {
+    std::string xml = "<Navitrel>\n<Items>\n";
+    for (const StoredItem& item : items) {
+        xml += "<Item><Type>ShortCut</Type><Name>" + item.name + "</Name><Path>" + item.path + "</Path>";
+        if (!item.bitmap.empty()) xml += "<Bitmap>" + item.bitmap + "</Bitmap>";
+        xml += "</Item>\n";
+    }
+    return xml + "</Items>\n</Navitrel>\n";
+}
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// A row's stored path: as read for an unavailable target, else the shell's.
+std::wstring RowPath(const BarItem& item) {
+    return item.unresolvedPath.empty() ? item.target.ParsingName() : item.unresolvedPath;
+}
+
 }  // namespace
+
+// The user's entries and bytes survive one open and close of a bar, changed
+// or not: targets that are not there today, files that cannot be read,
+// paths longer than 260 characters.
+TEST(BandFiles, OpenAndCloseKeepWhatTheUserSaved) {
+    enum class Kind { AbsentDrive, DeletedTarget, LongPath, ItemsCutShort, ItemsLocked, SettingsCutShort };
+    const std::string longPath = "C:\\" + std::string(282, 'n') + "\\report.txt";  // 296
+    const std::string longerPath = longPath + std::string(4, 'x');                  // 300
+    ASSERT_EQ(longerPath.size(), 300u);
+    const struct {
+        const char* label;
+        Kind kind;
+    } cases[] = {
+        {"target on an absent drive", Kind::AbsentDrive}, {"target deleted since", Kind::DeletedTarget},
+        {"path of 300 characters", Kind::LongPath},       {"items file cut short", Kind::ItemsCutShort},
+        {"items file locked", Kind::ItemsLocked},         {"settings file cut short", Kind::SettingsCutShort},
+    };
+    for (const auto& c : cases) {
+        for (bool changed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.label << (changed ? ", bar changed" : ", bar unchanged"));
+            testsupport::ScopedAppDataFolder appData;
+            ASSERT_TRUE(appData.Ready());
+            ASSERT_TRUE(::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr));
+            std::vector<StoredItem> items = {{"Report", "Q:\\Projects\\report.txt", "Q:\\Pictures\\report.png"},
+                                             {"Ini", "C:\\windows\\win.ini", ""}};
+            if (c.kind == Kind::DeletedTarget) {
+                const std::wstring gone = appData.Path() + L"\\gone.txt";
+                ASSERT_TRUE(testsupport::WriteFileBytes(gone, "x"));
+                ASSERT_TRUE(::DeleteFileW(gone.c_str()));
+                items[0].path = std::string(gone.begin(), gone.end());
+            }
+            if (c.kind == Kind::LongPath) items[0].path = longerPath;
+            std::string itemsBytes = ItemsXml(items);
+            if (c.kind == Kind::ItemsCutShort) itemsBytes.resize(itemsBytes.size() / 2);
+            std::string settingsBytes = testsupport::GoldenBytes(L"settings-full.xml");
+            ASSERT_FALSE(settingsBytes.empty());
+            if (c.kind == Kind::SettingsCutShort) settingsBytes.resize(settingsBytes.size() / 2);
+            ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), itemsBytes));
+            ASSERT_TRUE(testsupport::WriteFileBytes(appData.SettingsFile(), settingsBytes));
+            UniqueFileHandle lock;
+            if (c.kind == Kind::ItemsLocked) {
+                lock.Reset(::CreateFileW(appData.ItemsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                         nullptr));
+                ASSERT_TRUE(lock) << "locked open";
+            }
+            const bool itemsReadable = c.kind != Kind::ItemsCutShort && c.kind != Kind::ItemsLocked;
+            {
+                OpenBar bar;
+                ASSERT_TRUE(bar.Opened());
+                if (itemsReadable) {
+                    // Both rows are there; the absent target's row keeps what was stored.
+                    ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 2);
+                    const BarItem* absent = ItemAt(bar.Bar(), 0);
+                    ASSERT_NE(absent, nullptr);
+                    EXPECT_TRUE(absent->target.Empty());
+                    EXPECT_EQ(absent->unresolvedPath, Wide(items[0].path));
+                    EXPECT_EQ(absent->name, L"Report");
+                    EXPECT_TRUE(absent->icon) << "the unavailable icon";
+                }
+                if (changed) bar.Band().MarkChanged();
+                bar.Close();
+            }
+            lock.Reset();
+            // An unchanged bar writes nothing; an unreadable file is never written over.
+            const bool settingsReadable = c.kind != Kind::SettingsCutShort;
+            if (!changed || !itemsReadable) {
+                EXPECT_TRUE(BytesSurvive(appData.ItemsFile(), itemsBytes)) << "the items file's bytes";
+            }
+            if (!changed || !settingsReadable) {
+                EXPECT_TRUE(BytesSurvive(appData.SettingsFile(), settingsBytes)) << "the settings file's bytes";
+            }
+            if (!itemsReadable) continue;
+            // Read back: both entries, as they were stored.
+            OpenBar again;
+            ASSERT_TRUE(again.Opened());
+            ASSERT_EQ(::SendMessageW(again.Bar(), LB_GETCOUNT, 0, 0), 2);
+            for (int row = 0; row < 2; ++row) {
+                const BarItem* item = ItemAt(again.Bar(), row);
+                ASSERT_NE(item, nullptr);
+                EXPECT_EQ(::lstrcmpiW(RowPath(*item).c_str(), Wide(items[row].path).c_str()), 0)
+                    << "row " << row;
+                EXPECT_EQ(item->name, Wide(items[row].name));
+                EXPECT_EQ(item->imagePath, items[row].bitmap.empty() ? L"/0" : Wide(items[row].bitmap));
+            }
+            again.Close();
+        }
+    }
+}
 
 TEST(BandFiles, ReopenedBarComesBackWithItsRowsAndSettings) {
     testsupport::ScopedAppDataFolder appData;
@@ -145,14 +276,26 @@ TEST(BandFiles, HostileFilesLetTheBarStartAndClose) {
     std::mt19937 random(unsigned(testing::UnitTest::GetInstance()->random_seed()));
     for (int n = 0; n < 24; ++n) {
         SCOPED_TRACE(testing::Message() << "case " << n);
-        ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), testsupport::MutateBarFile(random, itemsSeed)));
-        ASSERT_TRUE(
-            testsupport::WriteFileBytes(appData.SettingsFile(), testsupport::MutateBarFile(random, settingsSeed)));
+        const std::string itemsBytes = testsupport::MutateBarFile(random, itemsSeed);
+        const std::string settingsBytes = testsupport::MutateBarFile(random, settingsSeed);
+        ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), itemsBytes));
+        ASSERT_TRUE(testsupport::WriteFileBytes(appData.SettingsFile(), settingsBytes));
         OpenBar bar;
         ASSERT_TRUE(bar.Opened());
         EXPECT_GT(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 0) << "rows read, or the first-start items";
         bar.Close();
-        EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()).rfind("<Navitrel><Items", 0), 0u);
-        EXPECT_EQ(testsupport::ReadFileBytes(appData.SettingsFile()).rfind("<Navitrel><Settings><General>", 0), 0u);
+        // The file read stays as it was; one that could not be read is set
+        // aside whole and a new one is written in its place.
+        EXPECT_TRUE(BytesSurvive(appData.ItemsFile(), itemsBytes));
+        EXPECT_TRUE(BytesSurvive(appData.SettingsFile(), settingsBytes));
+        if (!SetAsideFiles(appData.ItemsFile()).empty()) {
+            EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()).rfind("<Navitrel><Items", 0), 0u);
+        }
+        if (!SetAsideFiles(appData.SettingsFile()).empty()) {
+            EXPECT_EQ(testsupport::ReadFileBytes(appData.SettingsFile()).rfind("<Navitrel><Settings><General>", 0),
+                      0u);
+        }
+        for (const std::wstring& file : {appData.ItemsFile(), appData.SettingsFile()})
+            for (const std::wstring& aside : SetAsideFiles(file)) ::DeleteFileW(aside.c_str());
     }
 }

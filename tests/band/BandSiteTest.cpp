@@ -106,7 +106,8 @@ TEST_F(BandSite, SitesThatCannotHoldTheBar) {
     const Case cases[] = {
         {"no IOleWindow", false, true, true, E_FAIL, false},
         {"no window", true, false, true, E_FAIL, false},
-        {"no IInputObjectSite", true, true, false, E_FAIL, true},
+        // The window made before the site turned out too poor goes again.
+        {"no IInputObjectSite", true, true, false, E_FAIL, false},
         {"complete", true, true, true, S_OK, true},
     };
     for (const Case& c : cases) {
@@ -132,12 +133,20 @@ TEST_F(BandSite, SitesThatCannotHoldTheBar) {
                       c.result == S_OK ? S_OK : E_FAIL);
             held.Reset();
 
-            // The window stays until CloseDW.
-            EXPECT_EQ(docking->CloseDW(0), S_OK);
+            // A bar made stays until CloseDW; a host whose SetSite failed calls no CloseDW.
+            if (c.result == S_OK) {
+                EXPECT_EQ(docking->CloseDW(0), S_OK);
+            }
             EXPECT_FALSE(bar && ::IsWindow(bar));
             EXPECT_EQ(band->SetSite(nullptr), S_OK);
         }
         EXPECT_EQ(site.References(), 1u) << "the band let the site go";
+        // Nothing (a drop target registration, a window) keeps the band alive.
+        using CanUnloadNow = HRESULT(WINAPI*)();
+        auto canUnload = reinterpret_cast<CanUnloadNow>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(L"navitrel.dll"), "DllCanUnloadNow")));
+        ASSERT_NE(canUnload, nullptr);
+        EXPECT_EQ(canUnload(), S_OK) << "a band object is still alive";
     }
 }
 
@@ -240,4 +249,59 @@ TEST_F(BandSite, HidingTheBarHidesTheTitleAreaAgainAtTheNextPaint) {
         EXPECT_EQ(r.top == 0, c.coversRebarAfterShow);
         folder.Close();
     }
+}
+
+namespace {
+
+struct Opening {
+    HANDLE start = nullptr;
+    bool barMade = false;
+    bool closed = false;
+};
+
+// Makes a band through COM on this thread and sites it once the start event is set.
+DWORD WINAPI OpenBarOnThread(void* context) {
+    auto* opening = static_cast<Opening*>(context);
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    {
+        HWND parent = ::CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 500, nullptr,
+                                        nullptr, nullptr, nullptr);
+        TestSite site(true, parent, true);
+        ComPtr<IObjectWithSite> band;
+        ComPtr<IOleWindow> window;
+        ComPtr<IDockingWindow> docking;
+        if (parent && SUCCEEDED(band.CoCreate(kBandClsid)) && SUCCEEDED(band.As(window)) &&
+            SUCCEEDED(band.As(docking))) {
+            ::WaitForSingleObject(opening->start, 10000);
+            HWND bar = nullptr;
+            opening->barMade = band->SetSite(site.Unknown()) == S_OK && SUCCEEDED(window->GetWindow(&bar)) &&
+                               ::IsWindow(bar);
+            opening->closed = docking->CloseDW(0) == S_OK && band->SetSite(nullptr) == S_OK;
+        }
+        if (parent) ::DestroyWindow(parent);
+    }
+    ::CoUninitialize();
+    return 0;
+}
+
+}  // namespace
+
+// Explorer opens each folder window on its own thread: two bars opened at
+// once from two threads both get their window.
+TEST_F(BandSite, TwoThreadsOpenTheirBarsAtOnce) {
+    UniqueKernelHandle start(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(start);
+    Opening first;
+    Opening second;
+    first.start = second.start = start.Get();
+    UniqueKernelHandle one(::CreateThread(nullptr, 0, OpenBarOnThread, &first, 0, nullptr));
+    UniqueKernelHandle two(::CreateThread(nullptr, 0, OpenBarOnThread, &second, 0, nullptr));
+    ASSERT_TRUE(one && two);
+    ::Sleep(200);  // both threads wait at the start line
+    ::SetEvent(start.Get());
+    HANDLE threads[] = {one.Get(), two.Get()};
+    ASSERT_EQ(::WaitForMultipleObjects(2, threads, TRUE, 60000), WAIT_OBJECT_0);
+    EXPECT_TRUE(first.barMade);
+    EXPECT_TRUE(second.barMade);
+    EXPECT_TRUE(first.closed && second.closed);
 }
