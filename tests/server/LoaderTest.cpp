@@ -205,7 +205,7 @@ TEST_F(Loader, LeavesOtherBrowserWindowsAndSitesAlone) {
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
-TEST_F(Loader, ReadingDefaultLoadWithoutTheBandKeyLeavesAnEmptyVolatileKey) {
+TEST_F(Loader, ReadingDefaultLoadWithoutTheBandKeyCreatesNothing) {
     ASSERT_EQ(::RegDeleteTreeW(HKEY_CLASSES_ROOT, kBandClsidKey), ERROR_SUCCESS);
     host::FolderWindow window;
     ASSERT_TRUE(window.Open(WithoutHelperObjects()));
@@ -214,10 +214,7 @@ TEST_F(Loader, ReadingDefaultLoadWithoutTheBandKeyLeavesAnEmptyVolatileKey) {
 
     EXPECT_EQ(loader->SetSite(window.Browser()), E_FAIL);
     EXPECT_FALSE(window.Bar().IsOpen());
-    EXPECT_EQ(DumpKey(HKEY_CLASSES_ROOT, kBandClsidKey), std::vector<std::wstring>{L""});
-    // Only a volatile key refuses a lasting subkey.
-    UniqueHKey child;
-    EXPECT_EQ(::RegCreateKeyExW(HKEY_CLASSES_ROOT, (std::wstring(kBandClsidKey) + L"\\Lasting").c_str(), 0, nullptr,
-                                REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, child.Put(), nullptr),
-              ERROR_CHILD_MUST_BE_VOLATILE);
+    // The value is only read: no key is made where the band's is missing.
+    UniqueHKey key;
+    EXPECT_EQ(::RegOpenKeyExW(HKEY_CLASSES_ROOT, kBandClsidKey, 0, KEY_READ, key.Put()), ERROR_FILE_NOT_FOUND);
 }
