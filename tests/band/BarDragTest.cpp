@@ -101,7 +101,7 @@ TEST_F(BarDrags, ReleasePlacesTheRow) {
     }
 }
 
-// Off the bar the row is removed and its icon goes with it.
+// Off the bar the row is removed and its picture goes with it.
 TEST_F(BarDrags, ReleaseOffTheBarRemovesTheRowAndFreesItsHandles) {
     // A first drag, put back where it started, makes what drags keep for later.
     SetRows({L"Anna", L"Bruno", L"Clara"});
@@ -113,8 +113,10 @@ TEST_F(BarDrags, ReleaseOffTheBarRemovesTheRowAndFreesItsHandles) {
     SetRows({L"Anna", L"Bruno"});
     const int withoutThird = bandtest::LiveGdiObjectCount();
     SetRows({L"Anna", L"Bruno", L"Clara"});
+    // Rows of one target share their icon: the third row gets a picture of its own.
+    ItemAt(bar_, 2)->imageBitmap.Reset(::CreateBitmap(8, 8, 1, 32, nullptr));
     const int withThird = bandtest::LiveGdiObjectCount();
-    ASSERT_GT(withThird, withoutThird) << "the third row holds an icon";
+    ASSERT_GT(withThird, withoutThird) << "the third row holds a picture";
     const POINT from = AtRow(2);
     const POINT off = OffBar();
     Input([&] { DragThrough(from, {AtRow(1), off}); });

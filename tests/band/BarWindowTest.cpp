@@ -149,7 +149,9 @@ TEST(BarCreation, CreationArguments) {
     // The position and size (CW_USEDEFAULT) reach a child window as 0 whatever
     // was asked; the host places and sizes it.
     EXPECT_EQ(seen.hwndParent, folder.Bar().Rebar());
-    EXPECT_EQ(seen.hMenu, nullptr);
+    // The control ID by which the site's window knows the bar's own
+    // WM_MEASUREITEM (its structure names no window).
+    EXPECT_EQ(seen.hMenu, reinterpret_cast<HMENU>(0x5253));
     EXPECT_EQ(seen.hInstance, ::GetModuleHandleW(L"navitrel.dll"));
 
     HWND bar = folder.Bar().BandWindow();

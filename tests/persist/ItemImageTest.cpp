@@ -110,9 +110,12 @@ TEST_F(ItemImage, OtherFormatsKeepTheirOwnSize) {
         const wchar_t* mimeType;  // encoded by GDI+; none: the GIF above
         int width;
         int height;
+        int keptWidth = 0;  // 0: kept at its own size
+        int keptHeight = 0;
     };
     const Case cases[] = {
-        {L"large.jpg", L"image/jpeg", 1000, 800},
+        // Larger than the largest image box: kept at 256 pixels, aspect kept.
+        {L"large.jpg", L"image/jpeg", 1000, 800, 256, 205},
         {L"photo.JPEG", L"image/jpeg", 9, 7},
         {L"small.png", L"image/png", 7, 5},
         {L"small.bmp", L"image/bmp", 6, 9},
@@ -132,11 +135,13 @@ TEST_F(ItemImage, OtherFormatsKeepTheirOwnSize) {
         UniqueHBitmap image = LoadItemImage(path.c_str());
         ASSERT_TRUE(image);
         const BitmapPixels picture = ReadPixels(image.Get());
-        EXPECT_EQ(picture.width, c.width);
-        EXPECT_EQ(picture.height, c.height);
+        const int width = c.keptWidth ? c.keptWidth : c.width;
+        const int height = c.keptHeight ? c.keptHeight : c.height;
+        ASSERT_EQ(picture.width, width);
+        ASSERT_EQ(picture.height, height);
         EXPECT_EQ(picture.bitsPerPixel, 32);
         EXPECT_EQ(AlphaOf(picture.At(0, 0)), 0xFFu);
-        EXPECT_EQ(AlphaOf(picture.At(c.width - 1, c.height - 1)), 0xFFu);
+        EXPECT_EQ(AlphaOf(picture.At(width - 1, height - 1)), 0xFFu);
     }
 }
 

@@ -37,6 +37,7 @@ struct ExpectedRow {
     const wchar_t* path = nullptr;       // parsing name of the target
     const wchar_t* imagePath = nullptr;  // "%DATA%" stands for the test data folder
     bool bitmap = false;
+    bool unresolved = false;             // kept with its stored path, no target
 };
 
 // tests/data/items-load.xml as the bar shows it.
@@ -47,6 +48,7 @@ const ExpectedRow kGoldenRows[] = {
     {L"No type", L"C:\\windows\\system32\\drivers", L"", false},
     {nullptr},
     {L"Bin", L"::{645FF040-5081-101B-9F08-00AA002F954E}", L"/0", false},
+    {L"Deleted folder", L"C:\\windows\\navitrel-deleted-folder", L"/0", false, true},
     {L"drivers", L"C:\\windows\\system32\\drivers", L"C:\\windows\\navitrel-missing-picture.png", false},
     {L"Computer", L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", L"/0", false},
 };
@@ -83,6 +85,13 @@ protected:
             const BarItem* item = ItemAt(List(), row);
             ASSERT_NE(item, nullptr);
             EXPECT_EQ(item->name, expected.name);
+            if (expected.unresolved) {
+                EXPECT_TRUE(item->target.Empty());
+                EXPECT_EQ(item->unresolvedPath, expected.path) << "saved back as it was read";
+                EXPECT_TRUE(item->icon) << "the unavailable icon";
+                EXPECT_EQ(UINT(height), settings_.ShortcutRowHeight());
+                continue;
+            }
             EXPECT_EQ(Lower(item->target.ParsingName()), Lower(expected.path));
             EXPECT_EQ(item->imagePath, ExpandData(expected.imagePath));
             EXPECT_EQ(bool(item->imageBitmap), expected.bitmap);
@@ -113,14 +122,15 @@ TEST_F(ItemsFile, LoadsGoldenRows) {
     LPITEMIDLIST computer = nullptr;
     ASSERT_EQ(::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer), S_OK);
     ShellPidl computerHolder(computer);
-    EXPECT_TRUE(::ILIsEqual(ItemAt(List(), 7)->target.Get(), computer));
+    EXPECT_TRUE(::ILIsEqual(ItemAt(List(), 8)->target.Get(), computer));
 }
 
 TEST_F(ItemsFile, SavesGoldenRowsAndReadsThemBack) {
     ASSERT_TRUE(InstallBarFile(appData_, appData_.ItemsFile(), GoldenBytes(L"items-load.xml")));
     LoadItemsFile(List(), settings_);
     SaveItemsFile(List());
-    // Skipped items are gone, separators keep their places, "/0" writes no
+    // Items without a path are gone, one whose target is missing stays as read,
+    // separators keep their places, "/0" writes no
     // Bitmap and an empty image path an empty one.
     EXPECT_EQ(SavedTree(appData_.ItemsFile()), GoldenTree(L"items-saved.xml"));
 
