@@ -243,6 +243,8 @@ TEST_F(SilentSetup, InstallsTheFilesTheStartMenuFolderAndA64BitAddRemovePrograms
 TEST_F(SilentSetup, TheHostOpensTheBarFromTheInstalledDll) {
     // Only the installed copy is registered: the Loader listed as helper object
     // opens the bar in the new folder window by itself.
+    // A per-user choice left by an earlier test would win over the machine's.
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Navitrel", L"DefaultLoad");
     StartedProgram host(testsupport::HostExePath(), copy_.Folder());
     ASSERT_TRUE(host.Started());
     testsupport::ModalBox box;
