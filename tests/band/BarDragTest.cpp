@@ -103,8 +103,15 @@ TEST_F(BarDrags, ReleasePlacesTheRow) {
 
 // Off the bar the row is removed and its picture goes with it.
 TEST_F(BarDrags, ReleaseOffTheBarRemovesTheRowAndFreesItsHandles) {
-    // A first drag, put back where it started, makes what drags keep for later.
-    SetRows({L"Anna", L"Bruno", L"Clara"});
+    auto setThreeRows = [&] {
+        SetRows({L"Anna", L"Bruno", L"Clara"});
+        // Rows of one target share their icon: the third row gets a picture of its own.
+        ItemAt(bar_, 2)->imageBitmap.Reset(::CreateBitmap(8, 8, 1, 32, nullptr));
+        ::RedrawWindow(bar_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        testsupport::PumpPending();
+    };
+    // A first drag, put back where it started, makes what drags and paints keep for later.
+    setThreeRows();
     const POINT start = AtRow(2);
     Input([&] { DragThrough(start, {POINT{start.x, start.y + 12}, start}); });
     ASSERT_EQ(Rows(), (Names{L"Anna", L"Bruno", L"Clara"}));
@@ -112,9 +119,7 @@ TEST_F(BarDrags, ReleaseOffTheBarRemovesTheRowAndFreesItsHandles) {
     PumpFor(700);  // no double click with the next press
     SetRows({L"Anna", L"Bruno"});
     const int withoutThird = bandtest::LiveGdiObjectCount();
-    SetRows({L"Anna", L"Bruno", L"Clara"});
-    // Rows of one target share their icon: the third row gets a picture of its own.
-    ItemAt(bar_, 2)->imageBitmap.Reset(::CreateBitmap(8, 8, 1, 32, nullptr));
+    setThreeRows();
     const int withThird = bandtest::LiveGdiObjectCount();
     ASSERT_GT(withThird, withoutThird) << "the third row holds a picture";
     const POINT from = AtRow(2);

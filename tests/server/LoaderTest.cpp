@@ -88,6 +88,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ(testsupport::CallNavitrelRegistration(true), S_OK);
         ASSERT_TRUE(appData_.Ready());
+        // The machine's value decides here: no per-user choice left by another test.
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Navitrel", L"DefaultLoad");
     }
     // Puts DefaultLoad and the band's key back as registration writes them.
     void TearDown() override { EXPECT_EQ(testsupport::CallNavitrelRegistration(true), S_OK); }
