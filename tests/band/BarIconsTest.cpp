@@ -10,7 +10,7 @@
 
 #include "BandTesting.h"
 #include "FolderWindow.h"
-#include "SampleTargets.h"
+#include "support/SampleTargets.h"
 #include "model/IconCache.h"
 #include "model/ItemList.h"
 #include "model/ShortcutItem.h"

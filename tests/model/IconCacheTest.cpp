@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ItemListWindow.h"
-#include "SampleTargets.h"
+#include "support/SampleTargets.h"
 #include "model/IconCache.h"
 #include "model/ShortcutItem.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ItemListWindow.h"
-#include "SampleTargets.h"
+#include "support/SampleTargets.h"
 #include "model/IconLoader.h"
 #include "model/ShortcutItem.h"
 #include "support/Module.h"
