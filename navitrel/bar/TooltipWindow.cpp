@@ -54,20 +54,25 @@ GpPathOwner RoundBody(float w, float h) {
 }  // namespace
 
 bool TooltipWindow::RegisterTooltipClass() noexcept {
+    // Each folder window opens its bar on its own thread: one registers.
+    CriticalSectionLock lock(ModuleCriticalSection());
     if (g_classReady) return true;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    if (::GetClassInfoExW(ModuleInstance(), kClassName, &wc)) {
-        g_classReady = true;
-        return true;
-    }
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = ModuleInstance();
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kClassName;
-    g_classReady = ::RegisterClassExW(&wc) != 0;
+    g_classReady = ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     return g_classReady;
+}
+
+void TooltipWindow::UnregisterTooltipClass() noexcept {
+    CriticalSectionLock lock(ModuleCriticalSection());
+    if (!g_classReady) return;
+    ::UnregisterClassW(kClassName, ModuleInstance());
+    g_classReady = false;
 }
 
 TooltipWindow::TooltipWindow() noexcept {

@@ -26,6 +26,8 @@ public:
     TooltipWindow() noexcept;
     ~TooltipWindow();
     TooltipWindow(const TooltipWindow&) = delete;
+    // Called when the module unloads.
+    static void UnregisterTooltipClass() noexcept;
     TooltipWindow& operator=(const TooltipWindow&) = delete;
 
     // The layered window, or null when it could not be created.

@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "bar/BarWindow.h"
+#include "bar/TooltipWindow.h"
 #include "server/ClassObjects.h"
 #include "support/Module.h"
 #include "server/Registration.h"
@@ -13,7 +14,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     if (reason == DLL_PROCESS_DETACH) {
         ReleaseClassObjects();
         // Unloaded by FreeLibrary (not at process end): the class goes with the module.
-        if (!reserved) BarWindow::UnregisterBarClass();
+        if (!reserved) {
+            BarWindow::UnregisterBarClass();
+            TooltipWindow::UnregisterTooltipClass();
+        }
         EndModule();
     }
     return TRUE;
