@@ -9,6 +9,10 @@
 ; Add/Remove Programs. The uninstaller unregisters the server first, then
 ; removes every file, shortcut and key it made; the user's bar files in
 ; %APPDATA%\Navitrel are never touched. /S runs either silently.
+;
+; The screen-edge dock (navitrel-dock.exe) comes with a Start-menu shortcut;
+; starting it at sign-in (a Run entry of the user who installs) is an option,
+; off unless chosen on the components page or given as /STARTDOCK.
 
 !ifndef ARCH | BUILD_DIR | SAMPLE_CONFIG | VERSION | OUTFILE
   !error "define ARCH, BUILD_DIR, SAMPLE_CONFIG, VERSION and OUTFILE"
@@ -38,6 +42,8 @@ Unicode true
 !define PRODUCT "Navitrel"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Navitrel"
 !define START_MENU "$SMPROGRAMS\Navitrel"
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+!define RUN_VALUE "Navitrel Dock"
 
 Name "${PRODUCT}"
 Caption "${PRODUCT} ${VERSION} (${BITS}) Setup"
@@ -61,6 +67,9 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" ""
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\readme.html"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the overview (readme.html)"
 !insertmacro MUI_PAGE_WELCOME
+!if /FileExists "${BUILD_DIR}/navitrel-dock.exe"
+!insertmacro MUI_PAGE_COMPONENTS
+!endif
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -77,6 +86,9 @@ Function .onInit
     MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION "This setup installs the 32-bit Navitrel. On 64-bit Windows, Explorer shows the bar of navitrel-setup-x64.exe only; this one shows in 32-bit programs.$\n$\nInstall the 32-bit Navitrel anyway?" /SD IDOK IDOK +2
     Abort
   ${EndIf}
+!endif
+!if /FileExists "${BUILD_DIR}/navitrel-dock.exe"
+  Call ReadDockOption
 !endif
 FunctionEnd
 
@@ -136,6 +148,23 @@ Section "Navitrel" SectionMain
   ${EndIf}
 SectionEnd
 
+!if /FileExists "${BUILD_DIR}/navitrel-dock.exe"
+; Off by default: the dock starts at sign-in only when the user asks for it.
+Section /o "Start the dock at sign-in" SectionDockAtSignIn
+  WriteRegStr HKCU "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\navitrel-dock.exe"'
+SectionEnd
+
+; /STARTDOCK on the command line chooses the sign-in option (for silent installs).
+Function ReadDockOption
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/STARTDOCK" $1
+  ${IfNot} ${Errors}
+    SectionSetFlags ${SectionDockAtSignIn} ${SF_SELECTED}
+  ${EndIf}
+FunctionEnd
+!endif
+
 Section "Uninstall"
   ; Unregister while the DLL is still there.
   ClearErrors
@@ -159,6 +188,7 @@ Section "Uninstall"
   Delete "${START_MENU}\Navitrel Read Me.lnk"
   Delete "${START_MENU}\Navitrel Dock.lnk"
   RMDir "${START_MENU}"
+  DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

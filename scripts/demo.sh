@@ -13,6 +13,9 @@
 #       beside themselves as "<file>.before-demo-N".
 #   scripts/demo.sh powerdusk [--screenshot FILE.png]
 #       opens Powerdusk.
+#   scripts/demo.sh dock [--try-mouse] [--screenshot FILE.png]
+#       registers navitrel.dll and opens the screen-edge dock with the user's
+#       bar on the Wine desktop (close it with its cross, Alt+F4 or "Close Bar").
 #
 # With --screenshot the program runs on a private display (nothing shows),
 # its window is saved as a PNG once it has painted, and it is closed the way a
@@ -20,7 +23,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-usage() { echo "usage: $0 [powerdusk] [--try-mouse] [--screenshot FILE.png]" >&2; exit 2; }
+usage() { echo "usage: $0 [powerdusk|dock] [--try-mouse] [--screenshot FILE.png]" >&2; exit 2; }
 
 # Keeps a file beside itself under the first free "<file>.before-demo-N".
 keep_aside() {
@@ -66,6 +69,7 @@ try_mouse=0
 while [ $# -gt 0 ]; do
   case "$1" in
     powerdusk) program=powerdusk ;;
+    dock) program=dock ;;
     host|navitrel) program=host ;;
     --screenshot) [ $# -ge 2 ] || usage; shot=$(realpath -m "$2"); shift ;;
     --try-mouse) try_mouse=1 ;;
@@ -93,7 +97,7 @@ if [ -n "$shot" ]; then
   shot_args=(--screenshot "$(winepath -w "$shot")")
 fi
 
-[ "$try_mouse" -eq 1 ] && [ "$program" = host ] && seed_mouse_demo
+[ "$try_mouse" -eq 1 ] && [ "$program" != powerdusk ] && seed_mouse_demo
 
 case "$program" in
   host)
@@ -107,6 +111,22 @@ case "$program" in
       [ -e "$demo/$name" ] || echo "Navitrel demo file $name" > "$demo/$name"
     done
     wine "$x64/navitrel-host.exe" --folder "$(winepath -w "$demo")" "${shot_args[@]}"
+    ;;
+  dock)
+    log "registering navitrel.dll"
+    wine regsvr32 /s "$(winepath -w "$x64/navitrel.dll")"
+    if [ -n "$shot" ]; then
+      wine "$x64/navitrel-dock.exe" &
+      program_pid=$!
+      # The host program finds the dock, saves it and closes it with WM_CLOSE
+      # (the bar saves its files).
+      status=0
+      wine "$x64/navitrel-host.exe" --capture-window NavitrelDock "${shot_args[@]}" || status=$?
+      wait "$program_pid" || true
+      [ "$status" -eq 0 ] || exit "$status"
+    else
+      wine "$x64/navitrel-dock.exe"
+    fi
     ;;
   powerdusk)
     if [ -n "$shot" ]; then

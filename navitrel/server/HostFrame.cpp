@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "bar/BarWindow.h"
+#include "support/DockHost.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ bool HasClass(HWND window, const wchar_t* name) noexcept {
 HWND FindCloseButton(HWND rebar) noexcept {
     return ::FindWindowExW(rebar, nullptr, L"ToolbarWindow32", nullptr);
 }
+
+// In the dock the frame around the bar is the dock's own: there is no title
+// area or close button of Explorer's to hide or show, and no move to correct.
+bool HostedByDock(HWND bar) noexcept { return IsDockHostWindow(::GetParent(bar)); }
 
 }  // namespace
 
@@ -84,7 +89,7 @@ BOOL HostFrame::IsCloseButtonShown() noexcept {
 }
 
 bool HostFrame::AdjustFramePosition(WINDOWPOS* pos) noexcept {
-    if (!pos || !pos->hwnd || pos->hwnd != bar_.BarHwnd()) return false;
+    if (!pos || !pos->hwnd || pos->hwnd != bar_.BarHwnd() || HostedByDock(pos->hwnd)) return false;
     if (pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) return true;
     if (TitleHidden) {
         pos->x = 0;
@@ -107,7 +112,7 @@ bool HostFrame::AdjustFramePosition(WINDOWPOS* pos) noexcept {
 }
 
 void HostFrame::ApplyPendingAdjustment() noexcept {
-    if (!FrameAdjustPending) return;
+    if (!FrameAdjustPending || HostedByDock(bar_.BarHwnd())) return;
     const BarSettings& settings = bar_.Settings();
     ApplyTitleBarMode(settings.TitleBarMode);
     if (settings.TitleBarMode == 0) ShowCloseButton(settings.CloseButtonMode, TRUE);
