@@ -72,12 +72,13 @@ InstalledCopy::~InstalledCopy() {
     testsupport::CallNavitrelRegistration(true);
 }
 
-bool InstalledCopy::Install() {
+bool InstalledCopy::Install(const std::wstring& options) {
     if (folder_.empty()) return false;
     const std::wstring setup = testsupport::ProgramFolder() + L"\\navitrel-setup-x64.exe";
     DWORD exitCode = 1;
     // /D= comes last and is never quoted.
-    return RunToEnd(setup, L"/S /D=" + folder_, kSetupTimeoutMs, exitCode) && exitCode == 0;
+    const std::wstring arguments = L"/S " + (options.empty() ? std::wstring() : options + L" ") + L"/D=" + folder_;
+    return RunToEnd(setup, arguments, kSetupTimeoutMs, exitCode) && exitCode == 0;
 }
 
 bool InstalledCopy::Uninstall() {

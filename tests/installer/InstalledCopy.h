@@ -27,8 +27,8 @@ public:
     InstalledCopy(const InstalledCopy&) = delete;
     InstalledCopy& operator=(const InstalledCopy&) = delete;
 
-    // "<setup> /S /D=<folder>"; true when setup ended with exit code 0.
-    bool Install();
+    // "<setup> /S [options] /D=<folder>"; true when setup ended with exit code 0.
+    bool Install(const std::wstring& options = std::wstring());
     // "<folder>\uninstall.exe /S" as Add/Remove Programs runs it; true when it
     // and its copy ended and the exit code was 0.
     bool Uninstall();

@@ -22,6 +22,8 @@ constexpr wchar_t kBandClsidKey[] = L"CLSID\\{377D8121-EFAA-4D1C-981B-8BFAD9F10D
 constexpr wchar_t kLoaderClsidKey[] = L"CLSID\\{F880A4A8-C436-4AC4-AFD1-AA0BDC9552DD}";
 constexpr wchar_t kHelperObjectsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects";
 constexpr wchar_t kTypeLibVersionKey[] = L"TypeLib\\{1AE216EE-934F-4078-A150-C3BCBD659C5B}\\1.0";
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kDockRunValue[] = L"Navitrel Dock";
 constexpr DWORD kWaitMs = 30000;
 
 struct OwnedKey {
@@ -207,13 +209,14 @@ TEST_F(SilentSetup, InstallsTheFilesTheStartMenuFolderAndA64BitAddRemovePrograms
     EXPECT_NE(readme.find("href=\"install.html"), std::string::npos) << "README's link to the notes";
     EXPECT_NE(testsupport::ReadFileBytes(copy_.File(L"install.html")).find("<title>Installing Navitrel and Powerdusk</title>"),
               std::string::npos);
-    // The build made no dock program: neither it nor its shortcut.
-    EXPECT_FALSE(PathExists(copy_.File(L"navitrel-dock.exe")));
+    EXPECT_TRUE(testsupport::FileExists(copy_.File(L"navitrel-dock.exe")));
 
     const std::wstring menu = InstalledCopy::StartMenuFolder();
     EXPECT_TRUE(testsupport::FileExists(menu + L"\\Powerdusk.lnk"));
     EXPECT_TRUE(testsupport::FileExists(menu + L"\\Navitrel Read Me.lnk"));
-    EXPECT_FALSE(PathExists(menu + L"\\Navitrel Dock.lnk"));
+    EXPECT_TRUE(testsupport::FileExists(menu + L"\\Navitrel Dock.lnk"));
+    // Starting the dock at sign-in is off unless asked for.
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kRunKey, kDockRunValue), L"");
 
     const std::wstring uninstaller = L"\"" + copy_.File(L"uninstall.exe") + L"\"";
     const struct {
@@ -300,6 +303,13 @@ TEST_F(SilentSetup, SilentUninstallRemovesEveryKeyAndFileAndKeepsTheUsersBarFile
     EXPECT_FALSE(PathExists(copy_.Folder())) << "left in the folder: " << Narrow(copy_.Folder());
     EXPECT_FALSE(PathExists(InstalledCopy::StartMenuFolder()));
     for (const auto& file : userFiles) EXPECT_EQ(testsupport::ReadFileBytes(file.path), file.bytes) << Narrow(file.path);
+}
+
+TEST_F(SilentSetup, TheSignInOptionStartsTheDockAtSignInUntilUninstalled) {
+    ASSERT_TRUE(copy_.Install(L"/STARTDOCK"));
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kRunKey, kDockRunValue), L"\"" + copy_.File(L"navitrel-dock.exe") + L"\"");
+    ASSERT_TRUE(copy_.Uninstall());
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kRunKey, kDockRunValue), L"");
 }
 
 TEST_F(SilentSetup, InstallingAgainReplacesTheProgramsAndKeepsTheUsersConfigIni) {
