@@ -291,3 +291,42 @@ TEST_F(Dock, TheGripMovesTheDockToTheOtherEdgeAndItStaysThere) {
     ASSERT_TRUE(window);
     EXPECT_EQ(WindowRect(window).right, monitor.right);
 }
+
+// A click on a shortcut runs its default command, with the dock as owner:
+// the shortcut's script leaves a marker file.
+TEST_F(Dock, AClickOpensTheShortcut) {
+    const std::wstring marker = appData_.Path() + L"\\opened.txt";
+    const std::wstring script = appData_.Path() + L"\\open.cmd";
+    ASSERT_TRUE(testsupport::WriteFileBytes(script, "@echo opened>> \"" + Narrow(marker) + "\"\r\n"));
+    WriteItems("<Navitrel><Items><Item><Type>ShortCut</Type><Name>Script</Name><Path>" + Narrow(script) +
+               "</Path></Item></Items></Navitrel>");
+    DockProcess dock;
+    HWND window = dock.WaitForDock();
+    ASSERT_TRUE(window);
+    RECT row{};
+    HWND bar = DockProcess::BarOf(window);
+    ASSERT_NE(::SendMessageW(bar, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)), LB_ERR);
+    testsupport::Click(testsupport::CentreOnScreen(bar, row));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return testsupport::FileExists(marker); }, 20000));
+}
+
+// The options sheet opens from the bar's menu, owned by the dock window, and
+// "&Done" writes the settings file while the dock stays.
+TEST_F(Dock, TheOptionsSheetOpensFromTheMenuOwnedByTheDock) {
+    DockProcess dock;
+    HWND window = dock.WaitForDock();
+    ASSERT_TRUE(window);
+    HWND bar = DockProcess::BarOf(window);
+    const RECT rc = WindowRect(bar);
+    // Below the rows: "Navitrel Options" is two entries down.
+    ASSERT_TRUE(docktest::ChooseFromBarMenu(bar, POINT{(rc.left + rc.right) / 2, rc.bottom - 10}, 2));
+    HWND sheet = dock.WaitForBox();
+    ASSERT_TRUE(sheet);
+    const testsupport::ModalBox seen = testsupport::ModalBoxWatcher::Describe(sheet);
+    EXPECT_EQ(seen.caption, L"Navitrel Settings");
+    EXPECT_EQ(::GetWindow(sheet, GW_OWNER), window);
+    ::DeleteFileW(appData_.SettingsFile().c_str());
+    EXPECT_TRUE(testsupport::ModalBoxWatcher::ClickButton(sheet, IDOK));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return testsupport::FileExists(appData_.SettingsFile()); }, 5000));
+    EXPECT_TRUE(dock.Running());
+}
