@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <exdisp.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -95,7 +96,7 @@ std::string FirstStartItemsFile(const std::vector<std::wstring>& rows) {
 std::string FirstStartSettingsFile() {
     auto color = [](int index) { return std::to_string(::GetSysColor(index)); };
     return "<Navitrel><Settings>"
-           "<General><TitleBarMode>1</TitleBarMode><TitleBarCaption></TitleBarCaption><WindowFrame>0</WindowFrame>"
+           "<General><TitleBarMode>1</TitleBarMode><TitleBarCaption/><WindowFrame>0</WindowFrame>"
            "<BGColor>" + color(COLOR_WINDOW) + "</BGColor><HotTrackMode>1</HotTrackMode>"
            "<BGHotColor>" + color(COLOR_HIGHLIGHT) + "</BGHotColor>"
            "<ItemHotColor>" + color(COLOR_HIGHLIGHTTEXT) + "</ItemHotColor></General>"
