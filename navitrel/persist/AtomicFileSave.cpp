@@ -181,9 +181,9 @@ void DeleteNewReplaceTempFiles(const std::wstring& folder, const std::vector<std
 }  // namespace
 
 bool AtomicFileSave::ReplaceTarget() const noexcept {
-    // Wine's ReplaceFileW moves the target aside and deletes it before it
-    // moves the new file in, so a failure there loses the target; its
-    // MoveFileExW is the same atomic rename without that gap.
+    // Wine's ReplaceFileW moves the target aside to a file of its own
+    // ("rf*.tmp") before it moves the new file in; its MoveFileExW is the same
+    // atomic rename in one step.
     if (RunningUnderWine()) return false;
     try {
         // ReplaceFileW keeps the target's attributes and security; it fails when
