@@ -25,16 +25,17 @@ ProcessCounts CountProcessObjects() {
             bandtest::PrivateBytes()};
 }
 
-std::string Utf8(const std::wstring& text) {
+// The test data paths are ASCII.
+std::string Ascii(const std::wstring& text) {
     std::string bytes;
-    for (wchar_t c : text) bytes += char(c);  // the test paths are ASCII
+    for (wchar_t c : text) bytes += char(c);
     return bytes;
 }
 
 // Rows whose pictures the bar decodes and keeps as bitmaps: an icon file and
 // a JPEG picture, between plain shortcuts and a separator (7 rows).
 std::string ItemsWithPictures() {
-    const std::string data = Utf8(testsupport::TestDataFolder());
+    const std::string data = Ascii(testsupport::TestDataFolder());
     auto shortcut = [](const std::string& name, const std::string& path, const std::string& picture) {
         std::string item = "<Item><Type>ShortCut</Type><Name>" + name + "</Name><Path>" + path + "</Path>";
         if (!picture.empty()) item += "<Bitmap>" + picture + "</Bitmap>";
