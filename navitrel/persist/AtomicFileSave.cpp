@@ -149,17 +149,61 @@ HRESULT AtomicFileSave::Commit() noexcept {
     return S_OK;
 }
 
+namespace {
+
+// The names of the files "rf*.tmp" in folder (with its trailing backslash).
+std::vector<std::wstring> ReplaceTempFiles(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    UniqueFindHandle search(::FindFirstFileW((folder + L"rf*.tmp").c_str(), &found));
+    if (!search) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (::FindNextFileW(search.Get(), &found));
+    return names;
+}
+
+// Deletes the empty "rf*.tmp" files of folder that are not among before: the
+// ones a failed ReplaceFileW of this save made there.
+void DeleteNewReplaceTempFiles(const std::wstring& folder, const std::vector<std::wstring>& before) {
+    for (const std::wstring& name : ReplaceTempFiles(folder)) {
+        bool old = false;
+        for (const std::wstring& seen : before) old = old || ::lstrcmpiW(seen.c_str(), name.c_str()) == 0;
+        if (old) continue;
+        const std::wstring path = folder + name;
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) && !data.nFileSizeHigh &&
+            !data.nFileSizeLow)
+            ::DeleteFileW(path.c_str());
+    }
+}
+
+}  // namespace
+
 bool AtomicFileSave::ReplaceTarget() const noexcept {
     // Wine's ReplaceFileW moves the target aside to a file of its own
-    // ("rf*.tmp") and leaves that file behind when the replace fails; its
-    // MoveFileExW is the same atomic rename without the leftover.
+    // ("rf*.tmp") before it moves the new file in; its MoveFileExW is the same
+    // atomic rename in one step.
     if (RunningUnderWine()) return false;
-    // ReplaceFileW keeps the target's attributes and security; it fails when
-    // there is no target yet (the first save) and on file systems without it.
-    // In every failure without a backup file the target keeps its name and
-    // contents.
-    return ::ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                          nullptr) != FALSE;
+    try {
+        // ReplaceFileW keeps the target's attributes and security; it fails when
+        // there is no target yet (the first save) and on file systems without it.
+        // In every failure without a backup file the target keeps its name and
+        // contents. A failed replace may leave the empty file it meant to move
+        // the target to ("rf*.tmp", Wine's does): that one goes too.
+        const size_t slash = target_.find_last_of(L"\\/");
+        const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target_.substr(0, slash + 1);
+        const std::vector<std::wstring> before = ReplaceTempFiles(folder);
+        if (::ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                           nullptr))
+            return true;
+        const DWORD error = ::GetLastError();
+        DeleteNewReplaceTempFiles(folder, before);
+        ::SetLastError(error);
+        return false;
+    } catch (...) {
+        return false;
+    }
 }
 
 void AtomicFileSave::DeleteTemp() noexcept {

@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "BandTesting.h"
 #include "FolderWindow.h"
 #include "support/TestSupport.h"
@@ -10,49 +12,93 @@ using testsupport::kBandClsid;
 
 namespace {
 
-struct GuiCounts {
+struct ProcessCounts {
     int gdiObjects;
     int windows;
+    long long kernelHandles;
+    unsigned long long privateBytes;
 };
 
-GuiCounts CountGuiObjects() {
+ProcessCounts CountProcessObjects() {
     testsupport::PumpPending();
-    return {bandtest::LiveGdiObjectCount(), bandtest::ThreadWindowCount()};
+    return {bandtest::LiveGdiObjectCount(), bandtest::ThreadWindowCount(), bandtest::KernelHandleCount(),
+            bandtest::PrivateBytes()};
 }
 
+// The test data paths are ASCII.
+std::string Ascii(const std::wstring& text) {
+    std::string bytes;
+    for (wchar_t c : text) bytes += char(c);
+    return bytes;
+}
+
+// Rows whose pictures the bar decodes and keeps as bitmaps: an icon file and
+// a JPEG picture, between plain shortcuts and a separator (7 rows).
+std::string ItemsWithPictures() {
+    const std::string data = Ascii(testsupport::TestDataFolder());
+    auto shortcut = [](const std::string& name, const std::string& path, const std::string& picture) {
+        std::string item = "<Item><Type>ShortCut</Type><Name>" + name + "</Name><Path>" + path + "</Path>";
+        if (!picture.empty()) item += "<Bitmap>" + picture + "</Bitmap>";
+        return item + "</Item>";
+    };
+    return "<Navitrel><Items>" + shortcut("Icon picture", "C:\\windows", data + "\\items-picture.ico") +
+           shortcut("Photo", "C:\\windows\\system32", data + "\\powerdusk\\blue.jpg") +
+           shortcut("Plain", "C:\\windows\\system32\\drivers", "") + "<Item><Type>Separator</Type></Item>" +
+           shortcut("Icon again", "C:\\windows\\fonts", data + "\\items-picture.ico") +
+           shortcut("Photo again", "C:\\windows\\temp", data + "\\powerdusk\\blue.jpg") +
+           shortcut("Bin", "::{645FF040-5081-101B-9F08-00AA002F954E}", "") + "</Items></Navitrel>";
+}
+
+// One cycle: the bar opens with its rows, a row is selected (as a key press
+// selects it), the bar paints, and the host closes it.
 bool OpenAndClose(host::FolderWindow& folder) {
     if (folder.ShowBrowserBar(kBandClsid, true) != S_OK) return false;
     HWND bar = folder.Bar().BandWindow();
     const bool filled = ::SendMessageW(bar, LB_GETCOUNT, 0, 0) == 7;
-    ::UpdateWindow(folder.Window());
+    ::SendMessageW(bar, WM_KEYDOWN, VK_DOWN, 0);
+    const bool selected = ::SendMessageW(bar, LB_GETCURSEL, 0, 0) != LB_ERR;
+    ::RedrawWindow(folder.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     testsupport::PumpPending();
     folder.CloseBar();
-    return filled && !::IsWindow(bar);
+    return filled && selected && !::IsWindow(bar);
 }
 
 }  // namespace
 
 // GetGuiResources answers 0 under Wine, so the process's GDI objects are
-// counted in its GDI handle table and its windows by enumeration.
+// counted in its GDI handle table and its windows by enumeration; kernel
+// handles and private memory are counted as BandTesting says.
 TEST(BandLeaks, TwoHundredOpenAndCloseCyclesLeaveNothingBehind) {
     bandtest::RequireRegistration();
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
+    ::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr);
+    ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), ItemsWithPictures()));
     host::FolderWindowOptions options;
     options.loadHelperObjects = false;
     host::FolderWindow folder;
     ASSERT_TRUE(folder.Open(options));
 
-    // The first bar loads the module, GDI+ and the shell's caches.
-    ASSERT_TRUE(OpenAndClose(folder));
-    const GuiCounts before = CountGuiObjects();
+    // The first bars load the module, GDI+, the shell's caches and the heap's
+    // working set.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(OpenAndClose(folder));
+    const ProcessCounts before = CountProcessObjects();
     ASSERT_GT(before.gdiObjects, 0) << "no GDI handle table to count in";
+    ASSERT_GT(before.kernelHandles, 0) << "no count of kernel handles";
+    ASSERT_GT(before.privateBytes, 0u);
 
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(OpenAndClose(folder)) << "cycle " << i;
 
-    const GuiCounts after = CountGuiObjects();
+    const ProcessCounts after = CountProcessObjects();
     EXPECT_EQ(after.gdiObjects, before.gdiObjects);
     EXPECT_EQ(after.windows, before.windows);
+    EXPECT_EQ(after.kernelHandles, before.kernelHandles);
+    // One decoded picture is at least 32 × 32 × 4 bytes: keeping one a cycle
+    // grows private memory by more than 800 KB over the cycles, a bar's rows
+    // (their names, targets and pictures) by megabytes. Less than that is the
+    // heap's own slack.
+    EXPECT_LT(after.privateBytes, before.privateBytes + 512 * 1024)
+        << "private bytes grew from " << before.privateBytes << " to " << after.privateBytes;
 
     folder.Close();
     using CanUnloadNow = HRESULT(WINAPI*)();

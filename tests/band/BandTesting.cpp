@@ -5,6 +5,9 @@
 #include <shlwapi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "support/Handles.h"
 #include "support/Registration.h"
 
@@ -114,6 +117,69 @@ int ThreadWindowCount() {
     int count = 0;
     ::EnumThreadWindows(::GetCurrentThreadId(), CountTopLevelWindow, LPARAM(&count));
     return count;
+}
+
+namespace {
+
+// SystemHandleInformation (16) of NtQuerySystemInformation: every open handle
+// of the system, one entry per handle with its process ID.
+struct SystemHandleEntry {
+    USHORT process;
+    USHORT creatorBackTraceIndex;
+    UCHAR objectType;
+    UCHAR attributes;
+    USHORT handle;
+    void* object;
+    ACCESS_MASK access;
+};
+struct SystemHandleList {
+    ULONG count;
+    SystemHandleEntry entries[1];
+};
+
+long long HandlesInSystemList() {
+    using QuerySystem = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
+    auto query = reinterpret_cast<QuerySystem>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query) return -1;
+    std::vector<BYTE> buffer(1 << 20);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ULONG needed = 0;
+        const LONG status = query(16, buffer.data(), ULONG(buffer.size()), &needed);
+        if (status == LONG(0xC0000004)) {  // STATUS_INFO_LENGTH_MISMATCH
+            buffer.resize(std::max<size_t>(buffer.size() * 2, needed + 4096));
+            continue;
+        }
+        if (status != 0) return -1;
+        const auto* list = reinterpret_cast<const SystemHandleList*>(buffer.data());
+        const USHORT self = USHORT(::GetCurrentProcessId());
+        long long count = 0;
+        for (ULONG i = 0; i < list->count; ++i)
+            if (list->entries[i].process == self) ++count;
+        return count;
+    }
+    return -1;
+}
+
+}  // namespace
+
+long long KernelHandleCount() {
+    DWORD count = 0;
+    if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count > 0) return count;
+    return HandlesInSystemList();
+}
+
+unsigned long long PrivateBytes() {
+    unsigned long long total = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    const BYTE* at = nullptr;
+    while (::VirtualQuery(at, &region, sizeof(region)) == sizeof(region)) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+        const BYTE* next = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return total;
 }
 
 void RequireRegistration() {

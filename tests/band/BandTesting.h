@@ -55,6 +55,14 @@ std::vector<std::wstring> DefaultFolderNames();
 int LiveGdiObjectCount();
 // Windows of this thread: top-level windows and all their descendants.
 int ThreadWindowCount();
+// Open kernel handles of this process: GetProcessHandleCount where the
+// platform answers it (Wine answers 0), else this process's entries of the
+// system's handle list; -1 when neither answers.
+long long KernelHandleCount();
+// Committed private memory of this process, in bytes: the sum of its
+// committed MEM_PRIVATE regions (what GetProcessMemoryInfo calls
+// PrivateUsage on Windows; Wine fills that member from swap use).
+unsigned long long PrivateBytes();
 
 // Registers navitrel.dll once; fails the calling test when that does not work.
 void RequireRegistration();

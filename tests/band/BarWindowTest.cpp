@@ -5,6 +5,8 @@
 #include <windowsx.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "BandTesting.h"
 #include "FolderWindow.h"
 #include "model/ItemList.h"
@@ -13,6 +15,9 @@
 using testsupport::kBandClsid;
 
 namespace {
+
+// The bar window's control ID, by which the site's window knows its requests.
+constexpr UINT kBarControlId = 0x5253;
 
 // A folder window showing the bar made through navitrel.dll.
 class ComBar : public ::testing::Test {
@@ -151,7 +156,7 @@ TEST(BarCreation, CreationArguments) {
     EXPECT_EQ(seen.hwndParent, folder.Bar().Rebar());
     // The control ID by which the site's window knows the bar's own
     // WM_MEASUREITEM (its structure names no window).
-    EXPECT_EQ(seen.hMenu, reinterpret_cast<HMENU>(0x5253));
+    EXPECT_EQ(seen.hMenu, reinterpret_cast<HMENU>(UINT_PTR(kBarControlId)));
     EXPECT_EQ(seen.hInstance, ::GetModuleHandleW(L"navitrel.dll"));
 
     HWND bar = folder.Bar().BandWindow();
@@ -204,9 +209,26 @@ TEST_F(ComBar, MouseAndMenuMessagesNeverReachTheListBox) {
     EXPECT_EQ(bandtest::ReadRows(bar_).size(), 7u);
 }
 
+// Every row is measured at the first-start sizes (ItemSize 48, LineThickness
+// 2): a shortcut row 48 + 5 pixels, the separator row 2 + 8; a request for no
+// row is left as it came.
 TEST_F(ComBar, OwnerDrawRequestsAreAnswered) {
-    MEASUREITEMSTRUCT measure{ODT_LISTBOX, 0, 0, 0, 0, 0};
-    EXPECT_EQ(::SendMessageW(bar_, WM_MEASUREITEM, 0, LPARAM(&measure)), TRUE);
+    const std::vector<bandtest::Row> rows = bandtest::ReadRows(bar_);
+    ASSERT_EQ(rows.size(), 7u);
+    int separators = 0;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        SCOPED_TRACE(row);
+        const bool separator = rows[row].text == L"SEPARATOR";
+        separators += separator;
+        MEASUREITEMSTRUCT measure{ODT_LISTBOX, kBarControlId, UINT(row), 0, 0, ULONG_PTR(rows[row].data)};
+        EXPECT_EQ(::SendMessageW(bar_, WM_MEASUREITEM, kBarControlId, LPARAM(&measure)), TRUE);
+        EXPECT_EQ(measure.itemHeight, separator ? 10u : 53u);
+    }
+    EXPECT_EQ(separators, 1);
+    MEASUREITEMSTRUCT none{ODT_LISTBOX, kBarControlId, UINT(-1), 0, 77, 0};
+    EXPECT_EQ(::SendMessageW(bar_, WM_MEASUREITEM, kBarControlId, LPARAM(&none)), TRUE);
+    EXPECT_EQ(none.itemHeight, 77u);
+
     EXPECT_EQ(::SendMessageW(bar_, WM_COMPAREITEM, 0, 0), 0);
     EXPECT_EQ(::SendMessageW(bar_, WM_DELETEITEM, 0, 0), TRUE);
 
@@ -218,6 +240,32 @@ TEST_F(ComBar, OwnerDrawRequestsAreAnswered) {
     // Another window's item goes on to the list box, which does not draw it.
     draw.hwndItem = folder_.Bar().Rebar();
     EXPECT_EQ(::SendMessageW(bar_, WM_DRAWITEM, 0, LPARAM(&draw)), 0);
+}
+
+// A row the list box inserts asks its parent how high it is; the bar answers
+// from the settings in force (sizes held to 10..250 and 0..247, so no row is
+// taller than the 255 pixels a list box row can be).
+TEST_F(LocalBar, InsertedRowsAreMeasuredAtTheSettingsSizes) {
+    struct Case {
+        UINT itemSize;
+        UINT lineThickness;
+        int shortcutHeight;
+        int separatorHeight;
+    };
+    const Case cases[] = {{48, 2, 53, 10}, {20, 5, 25, 13}, {4, 0, 15, 8}, {400, 400, 255, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ItemSize " << c.itemSize << ", LineThickness " << c.lineThickness);
+        band_->Settings().ItemSize = c.itemSize;
+        band_->Settings().LineThickness = c.lineThickness;
+        // Through the list box itself: its WM_MEASUREITEM goes to the site's
+        // window, which hands it to the bar.
+        ASSERT_EQ(::SendMessageW(bar_, LB_INSERTSTRING, 0, LPARAM(L"Measured row")), 0);
+        ASSERT_EQ(::SendMessageW(bar_, LB_INSERTSTRING, 0, LPARAM(L"SEPARATOR")), 0);
+        EXPECT_EQ(::SendMessageW(bar_, LB_GETITEMHEIGHT, 0, 0), c.separatorHeight);
+        EXPECT_EQ(::SendMessageW(bar_, LB_GETITEMHEIGHT, 1, 0), c.shortcutHeight);
+        ::SendMessageW(bar_, LB_DELETESTRING, 0, 0);
+        ::SendMessageW(bar_, LB_DELETESTRING, 0, 0);
+    }
 }
 
 TEST_F(ComBar, KeysStillMoveTheListBoxSelection) {

@@ -192,16 +192,24 @@ TEST_F(ContextMenu, SaveAndReloadBringBackTheSavedRows) {
     };
     const POINT below = ToPoint(f_.PointBelowRows());
     const std::vector<std::wstring> saved = f_.RowTargets();
+    const std::wstring picture = testsupport::TestDataFolder() + L"\\items-picture.ico";
+    ItemAt(f_.Bar(), 2)->imagePath = picture;
     f_.Band().Settings().ItemSize = 40;
     RunMenu(f_.Bar(), below, choose(L"Save Current Config."));
     const std::wstring itemsFile = testsupport::ShellAppDataPath() + L"\\Navitrel\\Navitrel - Items.xml";
     EXPECT_TRUE(testsupport::FileExists(itemsFile));
 
     RunMenu(f_.Bar(), below, choose(L"Add Seperator"));
+    ItemAt(f_.Bar(), 0)->name = L"Renamed, not saved";
     f_.Band().Settings().ItemSize = 64;
     ASSERT_NE(f_.RowTargets(), saved);
+    // Exactly the file's rows, not the file's rows added to the bar's.
     RunMenu(f_.Bar(), below, choose(L"Load Last Saved Config."));
+    testsupport::PumpUntil([&] { return f_.RowTargets() == saved; });
     EXPECT_EQ(f_.RowTargets(), saved);
+    ASSERT_EQ(::SendMessageW(f_.Bar(), LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(ItemAt(f_.Bar(), 0)->name, L"Docs");
+    EXPECT_EQ(ItemAt(f_.Bar(), 2)->imagePath, picture);
     EXPECT_EQ(f_.Band().Settings().ItemSize, 40);
 }
 

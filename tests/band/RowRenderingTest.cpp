@@ -137,9 +137,8 @@ public:
         bar_ = band_->BarHwnd();
         ASSERT_TRUE(::IsWindow(bar_));
         ASSERT_TRUE(host::WaitUntilPainted(folder_.Window(), 5000));
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        picturePrefix_ = std::wstring(temp) + L"row-rendering-" + std::to_wstring(::GetCurrentProcessId());
+        picturePrefix_ = testsupport::UniqueTempPath(L"row-rendering");
+        ASSERT_FALSE(picturePrefix_.empty());
     }
     void TearDown() override {
         folder_.Close();

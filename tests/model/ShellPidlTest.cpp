@@ -10,6 +10,8 @@
 #include "ItemListWindow.h"
 #include "model/ShellPidl.h"
 #include "model/ShortcutItem.h"
+#include "support/Platform.h"
+#include "support/PlatformAnswer.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -220,37 +222,58 @@ TEST(ShellPidl, UIObjectOfAFolder) {
     EXPECT_TRUE(target);
 }
 
-// Opening a batch file runs it: the shell's default command reaches the file,
-// and the Ctrl and Shift keys held at that moment go to the shell with it.
-TEST(ShellPidl, DefaultCommandOpensAFile) {
-    TempFolder folder;
-    const std::wstring marker = folder.Path() + L"\\opened.txt";
-    const std::wstring script = folder.Path() + L"\\open.cmd";
-    const std::string markerAnsi(marker.begin(), marker.end());
-    ASSERT_TRUE(WriteText(script, "@echo opened> \"" + markerAnsi + "\"\r\n"));
-    ShellPidl item;
-    ASSERT_TRUE(item.ParsePath(script.c_str()));
+// The default command of a batch file, through either branch of the code:
+// Windows runs it through the item's context menu, handing the shell a
+// request that carries the Ctrl and Shift keys held at that moment; under
+// Wine (whose item menus accept the request and run nothing for a file) it
+// goes to ShellExecuteExW, which runs the file and takes no keys.
+TEST(ShellPidl, DefaultCommandRunsThroughEitherBranch) {
+    const bool wine = RunningUnderWine();
+    struct Case {
+        const char* branch;
+        PlatformAnswer answer;
+        bool keysGoToTheShell;
+        bool runsHere;
+    };
+    const Case cases[] = {
+        {"context menu", PlatformAnswer::Windows, true, !wine},
+        {"ShellExecuteExW", PlatformAnswer::Wine, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.branch);
+        testsupport::ScopedPlatformAnswer answer(c.answer);
+        TempFolder folder;
+        const std::wstring marker = folder.Path() + L"\\opened.txt";
+        const std::wstring script = folder.Path() + L"\\open.cmd";
+        const std::string markerAnsi(marker.begin(), marker.end());
+        ASSERT_TRUE(WriteText(script, "@echo opened> \"" + markerAnsi + "\"\r\n"));
+        ShellPidl item;
+        ASSERT_TRUE(item.ParsePath(script.c_str()));
 
-    BYTE keys[256] = {};
-    ASSERT_TRUE(::GetKeyboardState(keys));
-    BYTE held[256];
-    std::memcpy(held, keys, sizeof(held));
-    held[VK_CONTROL] = 0x80;
-    held[VK_SHIFT] = 0x80;
-    ::SetKeyboardState(held);
-    CMINVOKECOMMANDINFOEX info{};
-    info.nShow = SW_SHOWMINNOACTIVE;
-    const HWND owner = ::GetDesktopWindow();
-    const bool opened = item.InvokeDefaultCommand(owner, info);
-    ::SetKeyboardState(keys);
+        BYTE keys[256] = {};
+        ASSERT_TRUE(::GetKeyboardState(keys));
+        BYTE held[256];
+        std::memcpy(held, keys, sizeof(held));
+        held[VK_CONTROL] = 0x80;
+        held[VK_SHIFT] = 0x80;
+        ::SetKeyboardState(held);
+        CMINVOKECOMMANDINFOEX info{};
+        info.nShow = SW_SHOWMINNOACTIVE;
+        const HWND owner = ::GetDesktopWindow();
+        const bool opened = item.InvokeDefaultCommand(owner, info);
+        ::SetKeyboardState(keys);
 
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(info.cbSize, sizeof(CMINVOKECOMMANDINFOEX));
-    EXPECT_EQ(info.fMask,
-              DWORD(CMIC_MASK_UNICODE | CMIC_MASK_PTINVOKE | CMIC_MASK_CONTROL_DOWN | CMIC_MASK_SHIFT_DOWN));
-    EXPECT_EQ(info.hwnd, owner);
-    EXPECT_TRUE(IS_INTRESOURCE(info.lpVerbW));
-    EXPECT_TRUE(PumpUntil([&] { return FileExists(marker); }, 20000));
+        ASSERT_TRUE(opened);
+        if (c.keysGoToTheShell) {
+            // The request the shell's InvokeCommand was given.
+            EXPECT_EQ(info.cbSize, sizeof(CMINVOKECOMMANDINFOEX));
+            EXPECT_EQ(info.fMask, DWORD(CMIC_MASK_UNICODE | CMIC_MASK_PTINVOKE | CMIC_MASK_CONTROL_DOWN |
+                                        CMIC_MASK_SHIFT_DOWN));
+            EXPECT_EQ(info.hwnd, owner);
+            EXPECT_TRUE(IS_INTRESOURCE(info.lpVerbW));
+        }
+        if (c.runsHere) EXPECT_TRUE(PumpUntil([&] { return FileExists(marker); }, 20000));
+    }
 }
 
 TEST(ShortcutItem, NewShortcutOfNoList) {

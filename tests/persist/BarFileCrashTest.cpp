@@ -1,12 +1,17 @@
-// A bar killed while it saves leaves the old file or the new one, whole.
+// A bar killed while it saves leaves the old file or the new one, whole, and
+// the next load removes what the killed save left beside it.
 //
 // The child is this test program running the disabled test SaveLoopChild: it
-// saves two different bars' rows in turn, without end, until it is killed.
+// saves two different bars' rows in turn, without end, until it is killed,
+// and signals the start of every save.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <algorithm>
+#include <cwchar>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "BarFileFixtures.h"
 #include "ItemImageFiles.h"
@@ -18,6 +23,7 @@
 #include "persist/ItemsFile.h"
 #include "support/AppDataFolder.h"
 #include "support/Handles.h"
+#include "support/MessagePump.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -43,6 +49,31 @@ void FillVersion(HWND list, const BarSettings& settings, int version) {
 
 std::wstring SaveLoopEventName(DWORD parent) { return L"NavitrelSaveLoop-" + std::to_wstring(parent); }
 
+// The names of the files in a folder.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    UniqueFindHandle search(::FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!search) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (::FindNextFileW(search.Get(), &found));
+    return names;
+}
+
+// Whether a file that a save of process made for target is in the folder:
+// "<target>.<process>-<n>.tmp", the process in hexadecimal.
+bool SaveFileOf(DWORD process, const std::wstring& target) {
+    wchar_t prefix[32];
+    std::swprintf(prefix, 32, L".%lx-", static_cast<unsigned long>(process));
+    const std::wstring name = target.substr(target.rfind(L'\\') + 1) + prefix;
+    for (const std::wstring& file : FilesIn(target.substr(0, target.rfind(L'\\'))))
+        if (::CompareStringOrdinal(file.c_str(), int(std::min(file.size(), name.size())), name.c_str(),
+                                   int(name.size()), TRUE) == CSTR_EQUAL)
+            return true;
+    return false;
+}
+
 // The parent's process ID from this program's command line, or 0.
 DWORD ParentFromCommandLine() {
     const std::wstring line = ::GetCommandLineW();
@@ -66,8 +97,8 @@ TEST(BarFileCrash, DISABLED_SaveLoopChild) {
     for (int version = 0; version < 2; ++version) FillVersion(lists[version].Get(), settings, version);
     // Until the parent kills it (or is gone itself).
     for (int round = 0; ::WaitForSingleObject(parentProcess.Get(), 0) == WAIT_TIMEOUT; ++round) {
+        if (round >= 2) ::SetEvent(started.Get());  // both versions are on disk by now
         SaveItemsFile(lists[round % 2].Get());
-        if (round == 1) ::SetEvent(started.Get());
     }
     FreeAllEntries(lists[0].Get());
     FreeAllEntries(lists[1].Get());
@@ -94,7 +125,10 @@ TEST(BarFileCrash, KilledSaveLeavesOldOrNewFile) {
     UniqueKernelHandle started(::CreateEventW(nullptr, FALSE, FALSE, SaveLoopEventName(self).c_str()));
     ASSERT_TRUE(started);
     std::mt19937 random(7);
-    for (int kill = 0; kill < 3; ++kill) {
+    // The kill lands after a save has started; it is seen to have landed in
+    // the save's middle when the save's own temporary file is left behind.
+    int inTheMiddle = 0;
+    for (int kill = 0; kill < 30 && inTheMiddle < 3; ++kill) {
         SCOPED_TRACE(testing::Message() << "kill " << kill);
         std::wstring commandLine = L"\"" + std::wstring(program) +
                                    L"\" --gtest_also_run_disabled_tests --gtest_filter=BarFileCrash.DISABLED_SaveLoopChild " +
@@ -106,15 +140,26 @@ TEST(BarFileCrash, KilledSaveLeavesOldOrNewFile) {
                                      nullptr, &startup, &process));
         UniqueKernelHandle child(process.hProcess);
         UniqueKernelHandle childThread(process.hThread);
-        // A bound, not a timing: the child has saved twice when it signals.
+        // A bound, not a timing: the child signals as it starts a save.
         ASSERT_EQ(::WaitForSingleObject(started.Get(), 60000), WAIT_OBJECT_0);
-        // A save takes some tens of milliseconds here: the kill lands at a
-        // random point of one.
-        ::Sleep(std::uniform_int_distribution<DWORD>(0, 60)(random));
+        // A save takes some milliseconds here: the kill lands at a random
+        // point of the one just started.
+        ::Sleep(std::uniform_int_distribution<DWORD>(0, 12)(random));
         ASSERT_TRUE(::TerminateProcess(child.Get(), 9));
         ASSERT_EQ(::WaitForSingleObject(child.Get(), 60000), WAIT_OBJECT_0);
+        if (SaveFileOf(process.dwProcessId, appData.ItemsFile())) ++inTheMiddle;
 
         const std::wstring tree = SavedTree(appData.ItemsFile());
         EXPECT_TRUE(tree == trees[0] || tree == trees[1]) << "the file is neither old nor new: " << tree.size();
+
+        // The next load (the bar opening again) leaves only the items file.
+        ItemListWindow list;
+        LoadItemsFile(list.Get(), settings);
+        const std::vector<std::wstring> only{L"Navitrel - Items.xml"};
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return FilesIn(appData.NavitrelFolder()) == only; }, 5000))
+            << "stray files: " << testing::PrintToString(FilesIn(appData.NavitrelFolder()));
+        FreeAllEntries(list.Get());
+        ::ResetEvent(started.Get());
     }
+    EXPECT_GE(inTheMiddle, 3) << "no kill landed while a save's temporary file was there";
 }

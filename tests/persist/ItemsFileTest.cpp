@@ -161,8 +161,11 @@ TEST_F(ItemsFile, NothingIsReadWithoutTheFolderOrAFile) {
     }
 }
 
-// What "Load Last Saved Config." does with the rows: empty the bar, read the file.
-TEST_F(ItemsFile, ReloadShowsExactlyTheFileRows) {
+// Reading the file into an emptied list gives exactly the file's rows, and a
+// missing file none. The bar's "Load Last Saved Config." command itself is
+// run through the bar's menu in ContextMenu.SaveAndReloadBringBackTheSavedRows
+// and ContextMenu.ReloadWithoutItemsFileLeavesTheBarEmpty.
+TEST_F(ItemsFile, AnEmptiedListReadsExactlyTheFileRows) {
     AppendItem(List(), settings_, MakeTestItem(L"First"));
     InsertSeparator(List(), settings_, -1);
     AppendItem(List(), settings_, MakeTestItem(L"Second"));

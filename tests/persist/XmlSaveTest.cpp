@@ -10,6 +10,8 @@
 #include "persist/AtomicFileSave.h"
 #include "persist/XmlWriter.h"
 #include "support/Handles.h"
+#include "support/Platform.h"
+#include "support/PlatformAnswer.h"
 
 namespace {
 
@@ -23,31 +25,47 @@ HRESULT SaveValue(const std::wstring& path, const wchar_t* value) {
 
 }  // namespace
 
+// Each test below runs the save's branch for Windows (ReplaceFileW) and the
+// one for Wine (MoveFileExW), whatever the platform is.
+struct Branch {
+    const char* name;
+    PlatformAnswer answer;
+};
+const Branch kBranches[] = {{"ReplaceFileW", PlatformAnswer::Windows}, {"MoveFileExW", PlatformAnswer::Wine}};
+
 TEST(XmlSave, ReplacesTheOldFileAndLeavesNoTemporaryFile) {
-    XmlTestFolder folder;
-    const std::wstring path = folder.Path(L"Navitrel - Items.xml");
-    ASSERT_EQ(SaveValue(path, L"first"), S_OK);  // no file yet
-    EXPECT_EQ(ParsedTree(path), L"Navitrel{K=\"first\"}");
-    ASSERT_TRUE(WriteBytes(path, kOldFile));
-    ASSERT_EQ(SaveValue(path, L"second"), S_OK);  // over an old file
-    EXPECT_EQ(ParsedTree(path), L"Navitrel{K=\"second\"}");
-    EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"Navitrel - Items.xml"});
+    for (const Branch& branch : kBranches) {
+        SCOPED_TRACE(branch.name);
+        testsupport::ScopedPlatformAnswer answer(branch.answer);
+        XmlTestFolder folder;
+        const std::wstring path = folder.Path(L"Navitrel - Items.xml");
+        ASSERT_EQ(SaveValue(path, L"first"), S_OK);  // no file yet
+        EXPECT_EQ(ParsedTree(path), L"Navitrel{K=\"first\"}");
+        ASSERT_TRUE(WriteBytes(path, kOldFile));
+        ASSERT_EQ(SaveValue(path, L"second"), S_OK);  // over an old file
+        EXPECT_EQ(ParsedTree(path), L"Navitrel{K=\"second\"}");
+        EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"Navitrel - Items.xml"});
+    }
 }
 
 TEST(XmlSave, FailedReplaceKeepsTheOldFileWhole) {
-    XmlTestFolder folder;
-    const std::wstring path = folder.Path(L"Navitrel - Items.xml");
-    ASSERT_TRUE(WriteBytes(path, kOldFile));
-    {
-        // Another program reads the file and does not share it for deletion:
-        // neither ReplaceFileW nor MoveFileExW can put a new file in its place.
-        UniqueFileHandle reader(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                              OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(reader);
-        EXPECT_TRUE(FAILED(SaveValue(path, L"new")));
+    for (const Branch& branch : kBranches) {
+        SCOPED_TRACE(branch.name);
+        testsupport::ScopedPlatformAnswer answer(branch.answer);
+        XmlTestFolder folder;
+        const std::wstring path = folder.Path(L"Navitrel - Items.xml");
+        ASSERT_TRUE(WriteBytes(path, kOldFile));
+        {
+            // Another program reads the file and does not share it for deletion:
+            // neither ReplaceFileW nor MoveFileExW can put a new file in its place.
+            UniqueFileHandle reader(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                  OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(reader);
+            EXPECT_TRUE(FAILED(SaveValue(path, L"new")));
+        }
+        EXPECT_EQ(ReadBytes(path), kOldFile);
+        EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"Navitrel - Items.xml"});
     }
-    EXPECT_EQ(ReadBytes(path), kOldFile);
-    EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"Navitrel - Items.xml"});
 }
 
 TEST(XmlSave, SaveIntoMissingFolderFailsAndWritesNothing) {
