@@ -29,6 +29,24 @@ bool Save(const host::WindowImage& image, const std::wstring& path) {
     return false;
 }
 
+// Reads a window of another thread once it has painted all over: its thread
+// repaints it, then it is read until two readings in a row agree.
+bool ReadSettledWindow(HWND hwnd, host::WindowImage& image) {
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    host::WindowImage last;
+    for (int i = 0; i < 20; ++i) {
+        ::Sleep(300);
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &ignored);
+        if (!host::CaptureWindow(hwnd, image)) return false;
+        if (i > 0 && image.width == last.width && image.height == last.height && image.pixels == last.pixels)
+            return true;
+        last = image;
+    }
+    Fail(L"the window kept changing; saving the last reading");
+    return true;
+}
+
 // The folder window of one scene, with the bar open and its row icons in.
 class Scene {
 public:
@@ -149,12 +167,7 @@ bool ShootOptions(const SceneOptions& options) {
             if (!sheet) ::Sleep(50);
         }
         if (!sheet) return;
-        // Painted once the sheet's thread has answered and idled a moment.
-        DWORD_PTR ignored = 0;
-        ::SendMessageTimeoutW(sheet, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &ignored);
-        ::Sleep(800);
-        ::SendMessageTimeoutW(sheet, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &ignored);
-        captured = host::CaptureWindow(sheet, image);
+        captured = ReadSettledWindow(sheet, image);
         ::PostMessageW(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
     });
     RECT client{};
