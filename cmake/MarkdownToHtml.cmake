@@ -36,8 +36,8 @@ foreach(pair "README.md=readme.html" "INSTALL.md=install.html")
 endforeach()
 
 # The README's pictures stay in the source tree (docs/): the installed pages
-# go without them rather than show broken pictures.
-string(REGEX REPLACE "<p><img src=\"docs/[^\"]*[.]png\" alt=\"[^\"]*\" /></p>\n" "" body "${body}")
+# keep their captions and go without them rather than show broken pictures.
+string(REGEX REPLACE "<img src=\"docs/[^\"]*[.]png\" alt=\"[^\"]*\" /><br />\n" "" body "${body}")
 
 file(WRITE ${OUTPUT} "<!DOCTYPE html>
 <html lang=\"en\">
