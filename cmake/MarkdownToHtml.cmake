@@ -35,6 +35,10 @@ foreach(pair "README.md=readme.html" "INSTALL.md=install.html")
   string(REGEX REPLACE "href=\"([^\"#]*/)?${pattern}" "href=\"${page}" body "${body}")
 endforeach()
 
+# The README's pictures stay in the source tree (docs/): the installed pages
+# keep their captions and go without them rather than show broken pictures.
+string(REGEX REPLACE "<img src=\"docs/[^\"]*[.]png\" alt=\"[^\"]*\" /><br />\n" "" body "${body}")
+
 file(WRITE ${OUTPUT} "<!DOCTYPE html>
 <html lang=\"en\">
 <head>

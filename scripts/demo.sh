@@ -16,6 +16,9 @@
 #   scripts/demo.sh dock [--try-mouse] [--screenshot FILE.png]
 #       registers navitrel.dll and opens the screen-edge dock with the user's
 #       bar on the Wine desktop (close it with its cross, Alt+F4 or "Close Bar").
+#   scripts/demo.sh --screenshot
+#       (no FILE.png) makes the README's pictures in docs/ again: runs
+#       scripts/screenshots.sh, which says what each shows.
 #
 # With --screenshot the program runs on a private display (nothing shows),
 # its window is saved as a PNG once it has painted, and it is closed the way a
@@ -23,7 +26,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-usage() { echo "usage: $0 [powerdusk|dock] [--try-mouse] [--screenshot FILE.png]" >&2; exit 2; }
+usage() { echo "usage: $0 [powerdusk|dock] [--try-mouse] [--screenshot FILE.png] | --screenshot" >&2; exit 2; }
 
 # Keeps a file beside itself under the first free "<file>.before-demo-N".
 keep_aside() {
@@ -66,18 +69,30 @@ XML
 program=host
 shot=""
 try_mouse=0
+readme_pictures=0
 while [ $# -gt 0 ]; do
   case "$1" in
     powerdusk) program=powerdusk ;;
     dock) program=dock ;;
     host|navitrel) program=host ;;
-    --screenshot) [ $# -ge 2 ] || usage; shot=$(realpath -m "$2"); shift ;;
+    --screenshot)
+      if [ $# -ge 2 ] && [[ $2 == *.[pP][nN][gG] ]]; then
+        shot=$(realpath -m "$2"); shift
+      else
+        readme_pictures=1
+      fi ;;
     --try-mouse) try_mouse=1 ;;
     -h|--help) usage ;;
     *) usage ;;
   esac
   shift
 done
+
+# The README's pictures: a script of their own, with its own prefix.
+if [ "$readme_pictures" -eq 1 ]; then
+  [ -z "$shot" ] && [ "$try_mouse" -eq 0 ] && [ "$program" = host ] || usage
+  exec bash "$ROOT/scripts/screenshots.sh"
+fi
 
 bash "$ROOT/scripts/build.sh"
 # Every program the build and these scripts run must come from PACKAGES.
