@@ -272,7 +272,9 @@ TEST(ShellPidl, DefaultCommandRunsThroughEitherBranch) {
             EXPECT_EQ(info.hwnd, owner);
             EXPECT_TRUE(IS_INTRESOURCE(info.lpVerbW));
         }
-        if (c.runsHere) EXPECT_TRUE(PumpUntil([&] { return FileExists(marker); }, 20000));
+        if (c.runsHere) {
+            EXPECT_TRUE(PumpUntil([&] { return FileExists(marker); }, 20000));
+        }
     }
 }
 
