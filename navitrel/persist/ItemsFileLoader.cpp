@@ -344,6 +344,19 @@ bool ItemsFileLoader::AppendRows(HWND list, const BarSettings& settings, DWORD b
                                  const TargetArrived& arrived) noexcept {
     const std::vector<StoredRow>& rows = shared_->rows;
     const LARGE_INTEGER from = Now();
+    // Many rows at once: the list box neither repaints nor updates its scroll
+    // bar for each; it does both once at the end.
+    const bool quiet = rows.size() - appended_ > 1 && ::IsWindowVisible(list);
+    if (quiet) ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    struct Redraw {
+        HWND list;
+        bool quiet;
+        ~Redraw() {
+            if (!quiet) return;
+            ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+            ::InvalidateRect(list, nullptr, TRUE);
+        }
+    } redraw{list, quiet};
     while (appended_ < rows.size()) {
         if (budgetMs && (appended_ & 7) == 0 && MillisecondsSince(from) >= double(budgetMs)) return true;
         const size_t index = appended_++;

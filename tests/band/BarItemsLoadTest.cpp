@@ -137,8 +137,9 @@ TEST(BarItemsLoad, RowsMovedOrRemovedWhileTargetsComeGetTheirOwn) {
     ASSERT_EQ(bar.Count(), int(rows.size()));
     ASSERT_TRUE(bar.Band().ItemsLoading());
 
-    // As a drag moves an entry: the last row to the top; then the first file row goes.
-    const int last = bar.Count() - 1;
+    // As a drag moves an entry: the last shortcut (before the closing
+    // separator) to the top; then the first file row goes.
+    const int last = bar.Count() - 2;
     std::unique_ptr<BarItem> moved(new BarItem);
     *moved = std::move(*ItemAt(bar.Bar(), last));
     RemoveEntry(bar.Bar(), last, FALSE);
