@@ -159,6 +159,8 @@ struct ItemsFileLoader::Shared {
     void Resolve() noexcept {
         LARGE_INTEGER firstWaiting = Now();
         size_t waiting = 0;
+        bool anyNetwork = false;
+        for (const StoredRow& row : rows) anyNetwork = anyNetwork || row.network;
         for (int pass = 0; pass < 2; ++pass) {
             const bool network = pass == 1;
             for (size_t index = 0; index < rows.size(); ++index) {
@@ -180,7 +182,8 @@ struct ItemsFileLoader::Shared {
                     waiting = 0;
                 }
             }
-            if (!network) ::SetEvent(localEvent.Get());
+            // Without network rows the load is whole only when Finish has said so.
+            if (!network && anyNetwork) ::SetEvent(localEvent.Get());
             Notify();
             waiting = 0;
         }
