@@ -2,9 +2,10 @@
 // paint, and how long its thread leaves messages unanswered meanwhile.
 //
 // Bar: a band object hosted in the host's folder window (SetSite: bar window,
-// items file, settings, layout, the icon requests) and the folder window's
-// first full paint (UpdateWindow), on an items file of N shortcuts to real
-// files. A probe thread sends the folder window a message every 10 ms and
+// items file, settings, layout, the icon requests), messages pumped until
+// every row of the file is in the bar (a long file comes in while the thread
+// answers), and the folder window's first full paint, on an items file of N
+// shortcuts to real files. A probe thread sends the folder window a message every 10 ms and
 // records the longest wait for its answer.
 //
 // Floor: the same file loaded with the DOM alone, the same N ParseDisplayName
@@ -143,7 +144,20 @@ struct BarFigures {
     double worstLatency = 0;
 };
 
-BarFigures BarRound() {
+// Pumps this thread's messages until the bar window holds rows rows (a long
+// file's rows come in while the thread keeps answering).
+void PumpUntilRows(HWND bar, int rows) {
+    MSG msg;
+    while (::IsWindow(bar) && ::SendMessageW(bar, LB_GETCOUNT, 0, 0) < rows) {
+        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            continue;
+        }
+        ::DispatchMessageW(&msg);
+    }
+}
+
+BarFigures BarRound(int rows) {
     BarFigures figures;
     host::FolderWindowOptions options;
     options.loadHelperObjects = false;
@@ -157,6 +171,10 @@ BarFigures BarRound() {
     ::Sleep(20);
     const LARGE_INTEGER start = Now();
     folder.HostBand(band.Get(), clsid);
+    ComPtr<IOleWindow> window;
+    HWND bar = nullptr;
+    if (SUCCEEDED(band->QueryInterface(IID_IOleWindow, window.PutVoid())) && window) window->GetWindow(&bar);
+    PumpUntilRows(bar, rows);
     ::RedrawWindow(folder.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     figures.usable = Milliseconds(start, Now());
     // The icons follow: the probe keeps measuring while they arrive.
@@ -229,12 +247,12 @@ CaseFigures MeasureCase(const std::wstring& itemsFile, const std::vector<std::ws
                         HWND paintWindow, int rounds) {
     CaseFigures figures;
     if (!WriteItemsFile(itemsFile, paths, rows)) return figures;
-    BarRound();  // warm-up
+    BarRound(rows);  // warm-up
     std::vector<double> bar, floor;
     for (int round = 0; round < rounds; ++round) {
         // Closing the bar saves the file again: the same rows.
         WriteItemsFile(itemsFile, paths, rows);
-        const BarFigures measured = BarRound();
+        const BarFigures measured = BarRound(rows);
         bar.push_back(measured.usable);
         figures.worst = std::max(figures.worst, measured.worstLatency);
         floor.push_back(FloorRound(itemsFile, paintWindow, rows));

@@ -15,7 +15,7 @@ void BarWindow::RequestMissingIcons() noexcept {
     const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
     for (int row = 0; row < count; ++row) {
         BarItem* item = ItemAt(bar, row);
-        if (!item || !item->iconPending || item->icon) continue;
+        if (!item || !item->iconPending || item->icon || item->targetPending) continue;
         if (item->target.Empty() || !iconLoader_.Request(bar, *item, kShortcutIconSize)) {
             item->icon = CachedShellIcon(item->target, kShortcutIconSize);
             item->iconPending = false;
@@ -56,6 +56,7 @@ void BarWindow::OnIconsArrived(IconBatch* batch) {
 // The window goes: the icon work stops, the paint surfaces and whatever
 // entries are left are freed, and the site's window is let go of.
 void BarWindow::OnDestroy() {
+    itemsLoader_.Cancel();
     iconLoader_.Stop();
     surfaces_.Free();
     RemoveSiteSubclass();

@@ -218,6 +218,8 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<HWND>(lParam)); break;
     case kIconsArrivedMessage: OnIconsArrived(reinterpret_cast<IconBatch*>(lParam)); break;
     case WM_DESTROY: OnDestroy(); break;
+    case kItemsLoadMessage: OnItemsLoad(); break;
+    case kFinishItemsLoadMessage: FinishItemsRead(); break;
     default: return false;
     }
     return messageHandled_ != FALSE;

@@ -19,6 +19,7 @@
 #include "model/BarSettings.h"
 #include "model/DragRecord.h"
 #include "model/IconLoader.h"
+#include "persist/ItemsFileLoader.h"
 #include "support/ComPtr.h"
 #include "support/GdiplusHandles.h"
 #include "support/Handles.h"
@@ -64,6 +65,21 @@ public:
     void RequestMissingIcons() noexcept;
     // The background icon loader is at work for this bar.
     bool IconsLoading() const noexcept { return iconLoader_.Running(); }
+
+    // Items file (BarItemsLoad.cpp). Starts loading the bar's items file: a
+    // short file's rows are all there when this returns; a long file's rows
+    // and every row's target follow while the thread keeps answering. The
+    // state of the file as far as it is known (see ItemsFileState).
+    BarFileState StartItemsLoad() noexcept;
+    // Rows or targets of the items file are still to come.
+    bool ItemsLoading() const noexcept { return itemsLoader_.Active(); }
+    // Waits until the items file is read whole and appends every row left:
+    // the bar then holds every row of its file (what a save must write).
+    void FinishItemsRead() noexcept;
+    // How the items file was read (Read until a long file turns out otherwise).
+    BarFileState ItemsFileState() const noexcept { return itemsLoader_.State(); }
+    // Drops what is left of a load (before the rows are read again).
+    void CancelItemsLoad() noexcept { itemsLoader_.Cancel(); }
 
     // Row whose context menu was opened.
     int ContextRow = 0;
@@ -150,6 +166,12 @@ private:
     void OnIconsArrived(IconBatch* batch);
     // The window goes: the icon work is cancelled and the kept paint surfaces freed.
     void OnDestroy();
+    // The items file loader has rows or targets for the bar (BarItemsLoad.cpp).
+    void OnItemsLoad();
+    void DeliverItems(DWORD budgetMs) noexcept;
+    void RequestIcon(BarItem& item) noexcept;
+    // The entry being dragged when it carries identity, else null.
+    BarItem* DraggedItem(UINT64 identity) noexcept;
 
     BarHost& host_;
     HWND hwnd_ = nullptr;
@@ -190,4 +212,9 @@ private:
     RowSurfaces surfaces_;
     // Makes the rows' icons in the background; stopped when the window is destroyed.
     IconLoader iconLoader_;
+    // Reads the items file and resolves its targets in the background; let go
+    // of when the window is destroyed.
+    ItemsFileLoader itemsLoader_;
+    // While the load starts, arriving targets wait for RequestMissingIcons.
+    bool holdIconRequests_ = false;
 };

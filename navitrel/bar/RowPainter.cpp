@@ -37,18 +37,19 @@ RowCanvas RowCanvasFor(const DRAWITEMSTRUCT& item, RowSurfaces& surfaces) noexce
 }
 
 // The item's picture composed on the row's background at its own size (its
-// transparent pixels take that colour), then scaled into the image box.
-void DrawPicture(const RowCanvas& row, HDC target, RowSurfaces& surfaces, HBITMAP picture,
-                 COLORREF background, int edge) noexcept {
+// transparent pixels take that colour), then scaled into the edge x edge box
+// at (x, y) of out.
+bool ComposePicture(HDC out, int x, int y, HDC target, RowSurfaces& surfaces, HBITMAP picture,
+                    COLORREF background, int edge) noexcept {
     BITMAP info{};
-    if (::GetObjectW(picture, sizeof(info), &info) != sizeof(info)) return;
+    if (::GetObjectW(picture, sizeof(info), &info) != sizeof(info)) return false;
     const int width = info.bmWidth;
     const int height = std::abs(info.bmHeight);
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return false;
 
     HDC source = surfaces.SourceDc(target);
     HDC blended = surfaces.BlendDc(target, width, height);
-    if (!source || !blended) return;
+    if (!source || !blended) return false;
     SelectScope sourcePicture(source, picture);
     const RECT area{0, 0, width, height};
     FillSolid(blended, area, background);
@@ -56,9 +57,55 @@ void DrawPicture(const RowCanvas& row, HDC target, RowSurfaces& surfaces, HBITMA
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ::AlphaBlend(blended, 0, 0, width, height, source, 0, 0, width, height, blend);
 
-    ::SetStretchBltMode(row.dc, HALFTONE);
-    ::SetBrushOrgEx(row.dc, 0, 0, nullptr);  // HALFTONE wants the brush origin reset
-    ::StretchBlt(row.dc, kImageBoxLeft, kImageBoxTop, edge, edge, blended, 0, 0, width, height, SRCCOPY);
+    ::SetStretchBltMode(out, HALFTONE);
+    ::SetBrushOrgEx(out, 0, 0, nullptr);  // HALFTONE wants the brush origin reset
+    return ::StretchBlt(out, x, y, edge, edge, blended, 0, 0, width, height, SRCCOPY) != FALSE;
+}
+
+// The entry's picture as the row shows it, composed once and kept with the
+// entry until its picture, the background, the box or the depth changes;
+// null when it cannot be made.
+HBITMAP ShownImage(const BarItem& entry, bool hot, HDC target, RowSurfaces& surfaces, COLORREF background,
+                   int edge) noexcept {
+    BarItem::ShownImage& shown = entry.shownImage[hot ? 1 : 0];
+    const HBITMAP picture = entry.imageBitmap.Get();
+    const int depth = ::GetDeviceCaps(target, BITSPIXEL) * ::GetDeviceCaps(target, PLANES);
+    if (shown.bitmap && shown.from == picture && shown.background == background && shown.edge == edge &&
+        shown.depth == depth)
+        return shown.bitmap.Get();
+    shown.bitmap.Reset(::CreateCompatibleBitmap(target, edge, edge));
+    UniqueMemoryDc out(::CreateCompatibleDC(target));
+    if (!shown.bitmap || !out) {
+        shown.bitmap.Reset();
+        return nullptr;
+    }
+    bool composed = false;
+    {
+        SelectScope selected(out.Get(), shown.bitmap.Get());
+        composed = ComposePicture(out.Get(), 0, 0, target, surfaces, picture, background, edge);
+    }
+    if (!composed) {
+        shown.bitmap.Reset();
+        return nullptr;
+    }
+    shown.from = picture;
+    shown.background = background;
+    shown.edge = edge;
+    shown.depth = depth;
+    return shown.bitmap.Get();
+}
+
+void DrawPicture(const RowCanvas& row, HDC target, RowSurfaces& surfaces, const BarItem& entry, bool hot,
+                 COLORREF background, int edge) noexcept {
+    const HBITMAP shown = ShownImage(entry, hot, target, surfaces, background, edge);
+    HDC source = shown ? surfaces.SourceDc(target) : nullptr;
+    if (!source) {
+        ComposePicture(row.dc, kImageBoxLeft, kImageBoxTop, target, surfaces, entry.imageBitmap.Get(), background,
+                       edge);
+        return;
+    }
+    SelectScope selected(source, shown);
+    ::BitBlt(row.dc, kImageBoxLeft, kImageBoxTop, edge, edge, source, 0, 0, SRCCOPY);
 }
 
 // A row whose icon is still being made: a quiet frame in the image box, in a
@@ -148,7 +195,7 @@ void DrawShortcutRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, Ro
     if (settings.ShowImage) {
         // The custom picture wins over the shell icon.
         if (entry->imageBitmap) {
-            DrawPicture(row, item.hDC, surfaces, entry->imageBitmap.Get(), background, edge);
+            DrawPicture(row, item.hDC, surfaces, *entry, hot, background, edge);
         } else if (entry->icon) {
             ::DrawIconEx(row.dc, kImageBoxLeft, kImageBoxTop, entry->icon.Get(), edge, edge, 0, nullptr,
                          DI_NORMAL);

@@ -7,7 +7,8 @@
 // mouse). The row and blend surfaces (memory DCs with their bitmaps) are kept
 // by the bar window between paints (RowSurfaces); brushes and pens live for
 // one call; the item font, icons and pictures belong to the settings and the
-// items.
+// items. A custom picture is blended and scaled once and kept with its entry
+// (BarItem::shownImage) until the picture, background, box or depth changes.
 #pragma once
 
 #include <windows.h>

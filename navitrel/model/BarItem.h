@@ -23,6 +23,21 @@ struct BarItem {
     UINT64 identity = NewItemIdentity();
     // The icon is being made in the background; the row shows a placeholder.
     bool iconPending = false;
+    // The stored path (unresolvedPath) is being resolved in the background:
+    // the target follows, or the row becomes an unavailable one.
+    bool targetPending = false;
+
+    // The custom image as the bar last drew it (composed on the row's
+    // background and scaled to the image box), one for a plain and one for a
+    // hot row; made again when the image, background, size or depth changes.
+    struct ShownImage {
+        UniqueHBitmap bitmap;
+        HBITMAP from = nullptr;
+        COLORREF background = 0;
+        int edge = 0;
+        int depth = 0;
+    };
+    mutable ShownImage shownImage[2];
 
     static UINT64 NewItemIdentity() noexcept;
     // The stored path of a shortcut whose target did not resolve when the

@@ -20,16 +20,16 @@ UniqueHIcon UnavailableIcon() noexcept {
 
 }  // namespace
 
-std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing) noexcept {
+std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing, const std::wstring* name) noexcept {
     std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
     if (!item) return nullptr;
     // Borrow the caller's list for the shell calls; it is handed back below.
     ShellPidl scratch(const_cast<LPITEMIDLIST>(list));
     item->target.Attach(scratch.CopyOut());
-    item->name = scratch.EditingName();
     if (list && timing == IconTiming::Now) item->icon = CachedShellIcon(scratch, kShortcutIconSize);
     item->iconPending = list && timing == IconTiming::Later;
     try {
+        item->name = name ? *name : scratch.EditingName();
         item->imagePath = kNoImagePath;
     } catch (...) {
         scratch.Detach();
@@ -58,4 +58,43 @@ void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept {
     item.target.Attach(scratch.CopyOut());
     scratch.Detach();
     item.unresolvedPath.clear();
+}
+
+std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path) noexcept {
+    std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
+    if (!item) return nullptr;
+    try {
+        item->name = path;
+        item->unresolvedPath = path;
+        item->imagePath = kNoImagePath;
+    } catch (...) {
+        return nullptr;
+    }
+    item->iconPending = true;
+    item->targetPending = true;
+    return item;
+}
+
+void GiveStoredTarget(BarItem& item, LPCITEMIDLIST list, bool keepName) noexcept {
+    ShellPidl scratch(const_cast<LPITEMIDLIST>(list));
+    LPITEMIDLIST copy = scratch.CopyOut();
+    scratch.Detach();
+    if (!copy) {
+        MarkItemUnavailable(item);  // memory is short: the stored path stays
+        return;
+    }
+    item.target.Attach(copy);
+    item.unresolvedPath.clear();
+    item.targetPending = false;
+    if (!keepName) {
+        std::wstring name = item.target.EditingName();
+        if (!name.empty()) item.name.swap(name);
+    }
+    item.iconPending = true;
+}
+
+void MarkItemUnavailable(BarItem& item) noexcept {
+    item.targetPending = false;
+    item.iconPending = false;
+    if (!item.icon) item.icon = SharedIcon::Adopt(UnavailableIcon().Release());
 }

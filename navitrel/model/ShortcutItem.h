@@ -18,7 +18,9 @@ enum class IconTiming { Now, Later };
 // A new shortcut for list: its own copy of the list, the editing name, the
 // 128-pixel icon (shared through the icon cache), no image. The caller keeps
 // list. Null only when memory is short.
-std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing = IconTiming::Now) noexcept;
+// With name given, that is the item's name and the shell is not asked for one.
+std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing = IconTiming::Now,
+                                         const std::wstring* name = nullptr) noexcept;
 
 // A shortcut whose stored path does not resolve now (a drive or share that
 // is not there, a target deleted since): no target, the path as its name
@@ -28,3 +30,13 @@ std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path) noexcept;
 
 // The item's target becomes a copy of list; the previous target is freed.
 void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept;
+
+// A stored shortcut whose path is still being resolved: the path as its name
+// and unresolved path (saved back as it was read), no target, no image, its
+// icon to come. Null only when memory is short.
+std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path) noexcept;
+// The target of a waiting item arrived: it takes a copy of list (and, unless
+// it keeps its stored name, the shell's name) and waits for its icon.
+void GiveStoredTarget(BarItem& item, LPCITEMIDLIST list, bool keepName) noexcept;
+// A waiting item whose path did not resolve becomes an unavailable one.
+void MarkItemUnavailable(BarItem& item) noexcept;

@@ -9,6 +9,7 @@
 #include "persist/AtomicFileSave.h"
 #include "persist/BarFilePaths.h"
 #include "persist/ItemImage.h"
+#include "persist/ItemsFileLoader.h"
 #include "persist/XmlReader.h"
 #include "persist/XmlWriter.h"
 
@@ -38,6 +39,8 @@ void WriteRow(XmlWriter& writer, HWND list, int row) {
 }
 
 void SaveRows(HWND list) {
+    // A bar still loading its file appends every row of it first.
+    ::SendMessageW(list, kFinishItemsLoadMessage, 0, 0);
     const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
     XmlWriter writer;
     if (FAILED(writer.BeginElement(L"Items"))) {

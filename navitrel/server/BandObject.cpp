@@ -73,9 +73,10 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
     if (!Create(parentWindow_)) return FALSE;
     // Items come before the settings: the rows first get heights from the
     // default settings, and the layout below corrects them.
-    // The rows show at once; their icons follow from the background loader.
-    itemsFile_ = LoadItemsFile(BarHwnd(), settings_, IconTiming::Later);
-    if (::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0) AddDefaultItems(BarHwnd(), settings_);
+    // The rows show at once (a long file's rows follow while the window
+    // keeps answering); targets and icons follow from the background.
+    itemsFile_ = StartItemsLoad();
+    if (!ItemsLoading() && ::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0) AddDefaultItems(BarHwnd(), settings_);
     // Settings, item font, window frame and, with the title area shown, the close button.
     settingsFile_ = LoadSettingsFile(SettingsFileParts());
     RelayoutRows(BarHwnd(), settings_);
@@ -125,6 +126,9 @@ void BandObject::SaveBarFiles(bool always) noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
     const bool changed = always || ChangedSinceLoad();
+    // A bar still loading writes every row of its file, never a part of them.
+    if (changed && ItemsLoading()) FinishItemsRead();
+    if (itemsFile_ == BarFileState::Read) itemsFile_ = ItemsFileState();
     if (MayWriteItemsFile(bar, itemsFile_, changed)) SaveItemsFile(bar);
     if (MayWriteSettingsFile(bar, settingsFile_, changed)) SaveSettingsFile(SettingsFileParts());
 }
@@ -197,6 +201,7 @@ void BandObject::SaveFiles() noexcept { SaveBarFiles(true); }
 // The first-start entries are not added here: a missing items file leaves the bar empty.
 void BandObject::ReloadFiles() noexcept {
     HWND bar = BarHwnd();
+    CancelItemsLoad();
     FreeAllEntries(bar);
     LoadItemsFile(bar, settings_);
     LoadSettingsFile(SettingsFileParts());

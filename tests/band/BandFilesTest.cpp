@@ -282,6 +282,8 @@ TEST(BandFiles, HostileFilesLetTheBarStartAndClose) {
         ASSERT_TRUE(testsupport::WriteFileBytes(appData.SettingsFile(), settingsBytes));
         OpenBar bar;
         ASSERT_TRUE(bar.Opened());
+        // A long file comes in while the bar answers: the rows are counted once it is all there.
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 100000));
         EXPECT_GT(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 0) << "rows read, or the first-start items";
         bar.Close();
         // The file read stays as it was; one that could not be read is set

@@ -1,0 +1,483 @@
+#include "persist/ItemsFileLoader.h"
+
+#include <shlwapi.h>
+#include <cwctype>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "model/ItemList.h"
+#include "model/ShortcutItem.h"
+#include "persist/AtomicFileSave.h"
+#include "persist/BarFilePaths.h"
+#include "persist/ItemImage.h"
+#include "persist/XmlReader.h"
+#include "support/Handles.h"
+#include "support/Module.h"
+
+namespace {
+
+// A file this short is read and resolved before Start returns (its rows come
+// whole); a longer one streams in.
+constexpr LONGLONG kShortFileBytes = 16 * 1024;
+constexpr DWORD kShortFileWaitMilliseconds = 5000;
+// The worker posts when this many targets wait, or the first has waited this long.
+constexpr size_t kPostBatch = 64;
+constexpr DWORD kPostMilliseconds = 30;
+
+enum Outcome : char { kWaiting = 0, kFound = 1, kNotFound = 2 };
+
+// One Item of the file as read: a separator, or a shortcut with its stored path.
+struct StoredRow {
+    bool separator = false;
+    bool network = false;  // resolved after every other row
+    bool hasName = false;
+    bool hasBitmap = false;
+    UINT64 identity = 0;
+    std::wstring name;
+    std::wstring path;
+    std::wstring bitmap;
+};
+
+double MillisecondsSince(const LARGE_INTEGER& from) noexcept {
+    LARGE_INTEGER now{}, frequency{};
+    ::QueryPerformanceCounter(&now);
+    ::QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+LARGE_INTEGER Now() noexcept {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    return now;
+}
+
+bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) noexcept {
+    return ::StrCmpNIW(text.c_str(), prefix, int(std::wcslen(prefix))) == 0;
+}
+
+// A UNC name or a drive mapped to a share: its answer may take the network's time.
+bool IsNetworkPath(const std::wstring& path) noexcept {
+    if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
+        if (StartsWithNoCase(path, L"\\\\?\\UNC\\")) return true;
+        return !(path.size() >= 4 && (path[2] == L'?' || path[2] == L'.') && path[3] == L'\\');
+    }
+    if (path.size() >= 2 && std::iswalpha(path[0]) && path[1] == L':') {
+        const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
+        return ::GetDriveTypeW(root) == DRIVE_REMOTE;
+    }
+    return false;
+}
+
+// The Item under the reader's cursor; nothing for a shortcut without a Path.
+void ReadStoredRow(XmlReader& reader, std::vector<StoredRow>& rows) {
+    StoredRow row;
+    std::wstring type;
+    reader.ReadValue(type, L"Type");
+    if (type == L"Separator") {
+        row.separator = true;
+        rows.push_back(std::move(row));
+        return;
+    }
+    if (FAILED(reader.ReadValue(row.path, L"Path"))) return;
+    row.hasName = SUCCEEDED(reader.ReadValue(row.name, L"Name"));
+    row.hasBitmap = SUCCEEDED(reader.ReadValue(row.bitmap, L"Bitmap"));
+    row.network = IsNetworkPath(row.path);
+    row.identity = BarItem::NewItemIdentity();
+    rows.push_back(std::move(row));
+}
+
+// Waits for handle at most milliseconds, delivering only messages sent to
+// this thread meanwhile. True when the handle was signalled.
+bool WaitDeliveringSentMessages(HANDLE handle, DWORD milliseconds) noexcept {
+    const ULONGLONG until = ::GetTickCount64() + milliseconds;
+    for (;;) {
+        const ULONGLONG now = ::GetTickCount64();
+        const DWORD left = milliseconds == INFINITE ? INFINITE : DWORD(now >= until ? 0 : until - now);
+        const DWORD woke = ::MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0) return true;
+        if (woke != WAIT_OBJECT_0 + 1) return false;
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+}  // namespace
+
+// What the bar thread and the worker share; rows is written once, before
+// readDone, and only read afterwards.
+struct ItemsFileLoader::Shared {
+    std::mutex lock;
+    HWND window = nullptr;
+    std::wstring path;
+    bool cancelled = false;
+    bool readDone = false;
+    bool resolveDone = false;
+    bool posted = false;
+    BarFileState state = BarFileState::Read;
+    std::vector<StoredRow> rows;
+    std::vector<Resolution> resolved;
+    UniqueKernelHandle readEvent;   // set once the file is read
+    UniqueKernelHandle localEvent;  // set once every local path is resolved
+
+    bool Cancelled() {
+        std::lock_guard<std::mutex> hold(lock);
+        return cancelled;
+    }
+    // Tells the bar there is something new (one message at a time).
+    void Notify() {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!posted && !cancelled) posted = ::PostMessageW(window, kItemsLoadMessage, 0, 0) != FALSE;
+    }
+
+    void Read() noexcept {
+        std::vector<StoredRow> read;
+        BarFileState result = BarFileState::Read;
+        try {
+            XmlReader reader(path.c_str());
+            if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems()))
+                result = SetAsideUnreadable(path);
+            else
+                for (long index = 0; reader.SelectItem(index) && !Cancelled(); ++index) ReadStoredRow(reader, read);
+        } catch (const std::exception&) {
+            // No XML DOM, or memory ran out: the rows read so far come, and
+            // the file, perhaps not read whole, is never written.
+            result = BarFileState::KeptAway;
+        }
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            rows = std::move(read);
+            state = result;
+            readDone = true;
+        }
+        ::SetEvent(readEvent.Get());
+        Notify();
+    }
+
+    // Local paths first, then network ones.
+    void Resolve() noexcept {
+        LARGE_INTEGER firstWaiting = Now();
+        size_t waiting = 0;
+        bool anyNetwork = false;
+        for (const StoredRow& row : rows) anyNetwork = anyNetwork || row.network;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool network = pass == 1;
+            for (size_t index = 0; index < rows.size(); ++index) {
+                const StoredRow& row = rows[index];
+                if (row.separator || row.network != network) continue;
+                if (Cancelled()) return;
+                Resolution resolution;
+                resolution.index = index;
+                resolution.found = resolution.target.ParsePath(row.path.c_str());
+                try {
+                    std::lock_guard<std::mutex> hold(lock);
+                    resolved.push_back(std::move(resolution));
+                } catch (...) {
+                    return;  // memory ran out: the rows left keep their stored paths
+                }
+                if (waiting++ == 0) firstWaiting = Now();
+                if (waiting >= kPostBatch || MillisecondsSince(firstWaiting) >= kPostMilliseconds) {
+                    Notify();
+                    waiting = 0;
+                }
+            }
+            // Without network rows the load is whole only when Finish has said so.
+            if (!network && anyNetwork) ::SetEvent(localEvent.Get());
+            Notify();
+            waiting = 0;
+        }
+    }
+
+    void Finish() noexcept {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            resolveDone = true;
+        }
+        ::SetEvent(readEvent.Get());
+        ::SetEvent(localEvent.Get());
+        Notify();
+    }
+
+    void Work() noexcept {
+        Read();
+        Resolve();
+        Finish();
+    }
+
+    static DWORD WINAPI ThreadMain(void* param) noexcept {
+        HMODULE module = nullptr;
+        {
+            std::unique_ptr<std::shared_ptr<Shared>> held(static_cast<std::shared_ptr<Shared>*>(param));
+            std::shared_ptr<Shared> shared = std::move(*held);
+            held.reset();
+            const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+            shared->Work();
+            // The last owner may be this thread: what is shared goes before COM does.
+            shared.reset();
+            if (SUCCEEDED(com)) ::CoUninitialize();
+        }
+        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                             reinterpret_cast<LPCWSTR>(&ThreadMain), &module);
+        UnlockModule();
+        // The reference taken by Start goes as the thread ends, never before.
+        ::FreeLibraryAndExitThread(module, 0);
+        return 0;
+    }
+};
+
+BarFileState ItemsFileLoader::Start(HWND window) noexcept {
+    Cancel();
+    finalState_ = BarFileState::Read;
+    try {
+        const std::wstring appData = AppDataFolderPath(window);
+        if (appData.empty() || !::PathFileExistsW(NavitrelFolderPath(appData).c_str()))
+            return finalState_ = BarFileState::Absent;
+        const std::wstring path = ItemsFilePath(appData);
+        // What a save of this file killed half-way left beside it goes first.
+        AtomicFileSave::RemoveLeftovers(path.c_str());
+        if (!BarFileExists(path)) return finalState_ = BarFileState::Absent;
+        WIN32_FILE_ATTRIBUTE_DATA attributes{};
+        const bool isShort = ::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes) &&
+                             attributes.nFileSizeHigh == 0 && LONGLONG(attributes.nFileSizeLow) <= kShortFileBytes;
+
+        auto shared = std::make_shared<Shared>();
+        shared->window = window;
+        shared->path = path;
+        shared->readEvent.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        shared->localEvent.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!shared->readEvent || !shared->localEvent) return finalState_ = BarFileState::KeptAway;
+        shared_ = shared;
+
+        // The worker holds the module (and its lock) until its very end.
+        HMODULE module = nullptr;
+        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&Shared::ThreadMain),
+                             &module);
+        LockModule();
+        auto* param = new (std::nothrow) std::shared_ptr<Shared>(shared);
+        HANDLE thread = param ? ::CreateThread(nullptr, 0, Shared::ThreadMain, param, 0, nullptr) : nullptr;
+        if (thread) {
+            ::CloseHandle(thread);
+            if (isShort) WaitDeliveringSentMessages(shared->localEvent.Get(), kShortFileWaitMilliseconds);
+        } else {
+            delete param;
+            UnlockModule();
+            if (module) ::FreeLibrary(module);
+            shared->Work();  // no thread to be had: the file is loaded here, as it always could be
+        }
+        return BarFileState::Read;
+    } catch (const std::exception&) {
+        Cancel();
+        return finalState_ = BarFileState::KeptAway;  // memory ran out: the file is never written
+    }
+}
+
+bool ItemsFileLoader::ReadDone() const noexcept {
+    if (!shared_) return true;
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    return shared_->readDone;
+}
+
+BarFileState ItemsFileLoader::State() const noexcept {
+    if (!shared_) return finalState_;
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    return shared_->state;
+}
+
+void ItemsFileLoader::Cancel() noexcept {
+    if (shared_) {
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        shared_->cancelled = true;
+    }
+    shared_.reset();
+    appended_ = 0;
+    targets_.clear();
+    outcome_.clear();
+    pending_.clear();
+    rowOf_.clear();
+}
+
+// Targets resolved since the last call: those of rows not appended yet wait
+// beside their record; the others go to pending_.
+void ItemsFileLoader::TakeResolutions() noexcept {
+    std::vector<Resolution> taken;
+    {
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        taken.swap(shared_->resolved);
+    }
+    for (Resolution& resolution : taken) {
+        if (resolution.index >= appended_) {
+            outcome_[resolution.index] = resolution.found ? kFound : kNotFound;
+            targets_[resolution.index] = std::move(resolution.target);
+        } else {
+            try {
+                pending_.push_back(std::move(resolution));
+            } catch (...) {
+                // Memory ran out: that row keeps its stored path.
+            }
+        }
+    }
+}
+
+namespace {
+
+// The entry of a stored shortcut as far as its target is known.
+std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, ShellPidl& target) {
+    std::unique_ptr<BarItem> item;
+    if (outcome == kFound) {
+        item = NewShortcutItem(target.Get(), IconTiming::Later, row.hasName ? &row.name : nullptr);
+    } else if (outcome == kNotFound) {
+        item = NewUnavailableItem(row.path);
+    } else {
+        item = NewWaitingItem(row.path);
+    }
+    if (!item) return nullptr;
+    item->identity = row.identity;
+    if (row.hasName) item->name = row.name;
+    if (row.hasBitmap) {
+        item->imagePath = row.bitmap;
+        item->imageBitmap = LoadItemImage(row.bitmap.c_str());
+    }
+    return item;
+}
+
+}  // namespace
+
+bool ItemsFileLoader::AppendRows(HWND list, const BarSettings& settings, DWORD budgetMs,
+                                 const TargetArrived& arrived) noexcept {
+    const std::vector<StoredRow>& rows = shared_->rows;
+    const LARGE_INTEGER from = Now();
+    // Many rows at once: the list box neither repaints nor updates its scroll
+    // bar for each; it does both once at the end.
+    const bool quiet = rows.size() - appended_ > 1 && ::IsWindowVisible(list);
+    if (quiet) ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    struct Redraw {
+        HWND list;
+        bool quiet;
+        ~Redraw() {
+            if (!quiet) return;
+            ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+            ::InvalidateRect(list, nullptr, TRUE);
+        }
+    } redraw{list, quiet};
+    while (appended_ < rows.size()) {
+        if (budgetMs && (appended_ & 7) == 0 && MillisecondsSince(from) >= double(budgetMs)) return true;
+        const size_t index = appended_++;
+        const StoredRow& row = rows[index];
+        if (row.separator) {
+            InsertSeparator(list, settings, -1);
+            continue;
+        }
+        try {
+            std::unique_ptr<BarItem> item = NewStoredItem(row, outcome_[index], targets_[index]);
+            targets_[index] = ShellPidl();
+            BarItem* placed = item.get();
+            const bool found = outcome_[index] == kFound;
+            const int at = AppendItem(list, settings, std::move(item));
+            if (at < 0) continue;
+            rowOf_[row.identity] = at;
+            if (found && arrived) arrived(*placed);
+        } catch (const std::exception&) {
+            // Memory ran out or the picture could not be read: the row is left out.
+        }
+    }
+    return false;
+}
+
+bool ItemsFileLoader::ApplyResolutions(HWND list, DWORD budgetMs, const FindItem& find,
+                                       const TargetArrived& arrived) noexcept {
+    if (pending_.empty()) return false;
+    const LARGE_INTEGER from = Now();
+    bool rescanned = false;
+    size_t done = 0;
+    bool changed = false;
+    for (; done < pending_.size(); ++done) {
+        if (budgetMs && (done & 15) == 15 && MillisecondsSince(from) >= double(budgetMs)) break;
+        Resolution& resolution = pending_[done];
+        const StoredRow& row = shared_->rows[resolution.index];
+        BarItem* item = nullptr;
+        auto hint = rowOf_.find(row.identity);
+        if (hint != rowOf_.end()) {
+            item = ItemAt(list, hint->second);
+            if (item && item->identity != row.identity) item = nullptr;
+        }
+        if (!item && !rescanned) {
+            // Rows moved: every row is looked at once, then the hints hold again.
+            rescanned = true;
+            const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+            for (int at = 0; at < count; ++at)
+                if (const BarItem* any = ItemAt(list, at)) {
+                    auto known = rowOf_.find(any->identity);
+                    if (known != rowOf_.end()) known->second = at;
+                }
+            hint = rowOf_.find(row.identity);
+            if (hint != rowOf_.end()) {
+                item = ItemAt(list, hint->second);
+                if (item && item->identity != row.identity) item = nullptr;
+            }
+        }
+        if (!item && find) item = find(row.identity);  // the entry being dragged, or none
+        if (!item || !item->targetPending) continue;  // removed meanwhile
+        changed = true;
+        if (!item->target.Empty()) {
+            item->targetPending = false;  // given another target meanwhile (item dialog): that one stays
+            continue;
+        }
+        if (resolution.found) {
+            GiveStoredTarget(*item, resolution.target.Get(), row.hasName);
+            if (arrived) arrived(*item);
+        } else {
+            MarkItemUnavailable(*item);
+        }
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + done);
+    if (changed) ::InvalidateRect(list, nullptr, FALSE);
+    return !pending_.empty();
+}
+
+bool ItemsFileLoader::Deliver(HWND list, const BarSettings& settings, DWORD budgetMs, const FindItem& find,
+                              const TargetArrived& arrived) noexcept {
+    if (!shared_) return false;
+    {
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        shared_->posted = false;
+        if (!shared_->readDone) return true;
+    }
+    try {
+        if (outcome_.size() != shared_->rows.size()) {
+            outcome_.assign(shared_->rows.size(), kWaiting);
+            targets_.clear();
+            targets_.resize(shared_->rows.size());
+        }
+    } catch (...) {
+        Cancel();  // memory ran out
+        return false;
+    }
+    TakeResolutions();
+    bool more = AppendRows(list, settings, budgetMs, arrived);
+    more = ApplyResolutions(list, budgetMs, find, arrived) || more;
+    bool resolveDone = false;
+    {
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        resolveDone = shared_->resolveDone && shared_->resolved.empty();
+        if (more && !shared_->posted)
+            shared_->posted = ::PostMessageW(shared_->window, kItemsLoadMessage, 0, 0) != FALSE;
+    }
+    if (!more && resolveDone) {
+        // Everything arrived: nothing of the load is kept.
+        const BarFileState state = State();
+        Cancel();
+        finalState_ = state;
+        return false;
+    }
+    return true;
+}
+
+BarFileState ItemsFileLoader::FinishRead(HWND list, const BarSettings& settings, const FindItem& find,
+                                         const TargetArrived& arrived) noexcept {
+    if (!shared_) return finalState_;
+    WaitDeliveringSentMessages(shared_->readEvent.Get(), INFINITE);
+    const BarFileState state = State();
+    Deliver(list, settings, 0, find, arrived);
+    return state;
+}

@@ -1,0 +1,211 @@
+// A hosted bar loading its items file in the background: a long file comes in
+// while the bar is already in use, and nothing of it is lost on the way; a
+// target on a share that does not answer holds up no row.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BandTesting.h"
+#include "FolderWindow.h"
+#include "model/ItemList.h"
+#include "support/AppDataFolder.h"
+#include "support/MessagePump.h"
+#include "support/Module.h"
+#include "support/SampleTargets.h"
+#include "support/TestSupport.h"
+
+using testsupport::kBandClsid;
+
+namespace {
+
+// A bar made in this process, hosted in a folder window until Close.
+class HostedBar {
+public:
+    HostedBar() {
+        host::FolderWindowOptions options;
+        options.loadHelperObjects = false;
+        opened_ = band_.Made() && folder_.Open(options) && folder_.HostBand(band_.Unknown(), kBandClsid) == S_OK &&
+                  ::IsWindow(band_->BarHwnd());
+    }
+    ~HostedBar() { Close(); }
+    bool Opened() const { return opened_; }
+    BandObject& Band() const { return band_.Object(); }
+    HWND Bar() const { return band_->BarHwnd(); }
+    int Count() const { return int(::SendMessageW(Bar(), LB_GETCOUNT, 0, 0)); }
+    void Close() {
+        folder_.CloseBar();
+        folder_.Close();
+        band_.Reset();
+    }
+
+private:
+    bandtest::LocalBand band_;
+    host::FolderWindow folder_;
+    bool opened_ = false;
+};
+
+std::string Utf8(const std::wstring& text) {
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(bytes), '\0');
+    if (bytes) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &out[0], bytes, nullptr, nullptr);
+    return out;
+}
+
+// Rows "Row <n>" to the paths in turn, a separator after every 100th.
+struct StoredRow {
+    std::string name;  // empty for a separator
+    std::wstring path;
+};
+
+std::vector<StoredRow> ManyRows(const std::vector<std::wstring>& paths, int count) {
+    std::vector<StoredRow> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({"Row " + std::to_string(i), paths[size_t(i) % paths.size()]});
+        if (i % 100 == 99) rows.push_back({"", L""});
+    }
+    return rows;
+}
+
+bool WriteItemsFile(const testsupport::ScopedAppDataFolder& appData, const std::vector<StoredRow>& rows) {
+    std::string xml = "<?xml version=\"1.0\"?>\r\n<Navitrel><Items>";
+    for (const StoredRow& row : rows)
+        xml += row.name.empty() ? "<Item><Type>Separator</Type></Item>"
+                                : "<Item><Type>ShortCut</Type><Name>" + row.name + "</Name><Path>" + Utf8(row.path) +
+                                      "</Path></Item>";
+    xml += "</Items></Navitrel>\r\n";
+    ::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr);
+    return testsupport::WriteFileBytes(appData.ItemsFile(), xml);
+}
+
+// The Name of every Item of a saved file, in order ("" for a separator).
+std::vector<std::string> SavedNames(const std::string& xml) {
+    std::vector<std::string> names;
+    size_t at = 0;
+    while ((at = xml.find("<Item>", at)) != std::string::npos) {
+        const size_t end = xml.find("</Item>", at);
+        const std::string item = xml.substr(at, end - at);
+        const size_t name = item.find("<Name>");
+        names.push_back(name == std::string::npos ? ""
+                                                  : item.substr(name + 6, item.find("</Name>") - name - 6));
+        at = end;
+    }
+    return names;
+}
+
+std::vector<std::string> NamesOf(const std::vector<StoredRow>& rows) {
+    std::vector<std::string> names;
+    for (const StoredRow& row : rows) names.push_back(row.name);
+    return names;
+}
+
+}  // namespace
+
+// The bar is saved at once, long before the file could be read and resolved
+// whole: every row of the file is written, in its order.
+TEST(BarItemsLoad, SavingWhileALongFileLoadsKeepsEveryRowOfIt) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"load-save", 20, {L"txt", L"ini"});
+    const std::vector<StoredRow> rows = ManyRows(samples.Files(), 1500);
+    ASSERT_TRUE(WriteItemsFile(appData, rows));
+
+    HostedBar bar;
+    ASSERT_TRUE(bar.Opened());
+    bar.Band().SaveFiles();  // "Save Current Config."
+    EXPECT_EQ(SavedNames(testsupport::ReadFileBytes(appData.ItemsFile())), NamesOf(rows));
+
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 60000));
+    EXPECT_EQ(bar.Count(), int(rows.size()));
+    EXPECT_FALSE(bar.Band().ChangedSinceLoad()) << "rows of the file counted as a change";
+}
+
+// Rows taken out and put back elsewhere while their targets are resolved:
+// each target reaches the row of its own stored path; a removed row's is dropped.
+TEST(BarItemsLoad, RowsMovedOrRemovedWhileTargetsComeGetTheirOwn) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"load-move", 20, {L"txt", L"ini"});
+    const std::vector<StoredRow> rows = ManyRows(samples.Files(), 1500);
+    ASSERT_TRUE(WriteItemsFile(appData, rows));
+
+    HostedBar bar;
+    ASSERT_TRUE(bar.Opened());
+    bar.Band().FinishItemsRead();  // every row there, most targets still to come
+    ASSERT_EQ(bar.Count(), int(rows.size()));
+    ASSERT_TRUE(bar.Band().ItemsLoading());
+
+    // As a drag moves an entry: the last shortcut (before the closing
+    // separator) to the top; then the first file row goes.
+    const int last = bar.Count() - 2;
+    std::unique_ptr<BarItem> moved(new BarItem);
+    *moved = std::move(*ItemAt(bar.Bar(), last));
+    RemoveEntry(bar.Bar(), last, FALSE);
+    InsertItem(bar.Bar(), bar.Band().Settings(), std::move(moved), 0);
+    RemoveEntry(bar.Bar(), 1, TRUE);  // "Row 0"
+
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 60000));
+    ASSERT_EQ(bar.Count(), int(rows.size()) - 1);
+    int checked = 0;
+    for (int row = 0; row < bar.Count(); ++row) {
+        const BarItem* item = ItemAt(bar.Bar(), row);
+        if (!item) continue;  // a separator
+        const int number = std::stoi(item->name.substr(4));
+        ASSERT_NE(number, 0) << "the removed row came back";
+        EXPECT_FALSE(item->targetPending) << item->name;
+        EXPECT_EQ(item->target.ParsingName(), samples.Files()[size_t(number) % samples.Files().size()])
+            << item->name << " at row " << row << " got another row's target";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 1499);
+}
+
+// Closed before its file is half read: the worker lets go of the module on
+// its own, and the file (the bar changed nothing) keeps its bytes.
+TEST(BarItemsLoad, ClosingWhileALongFileLoadsLeavesNothingRunning) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"load-close", 20, {L"txt"});
+    ASSERT_TRUE(WriteItemsFile(appData, ManyRows(samples.Files(), 3000)));
+    const std::string bytes = testsupport::ReadFileBytes(appData.ItemsFile());
+    const LONG locksBefore = ModuleLockCount();
+    {
+        HostedBar bar;
+        ASSERT_TRUE(bar.Opened());
+        EXPECT_TRUE(bar.Band().ItemsLoading());
+        EXPECT_GT(ModuleLockCount(), locksBefore);
+        testsupport::PumpFor(30);
+        bar.Close();
+    }
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ModuleLockCount() == locksBefore; }, 30000))
+        << "the loader still holds the module";
+    EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), bytes);
+}
+
+// A UNC target on a reserved address that never answers: its row is there as
+// soon as the bar is, with its stored name, and is saved back as it was read.
+TEST(BarItemsLoad, ATargetOnAShareThatDoesNotAnswerHoldsUpNoRow) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"load-unc", 2, {L"txt"});
+    const std::wstring unanswered = L"\\\\192.0.2.1\\share\\x.txt";
+    ASSERT_TRUE(WriteItemsFile(
+        appData, {{"Near", samples.Files()[0]}, {"Far", unanswered}, {"Also near", samples.Files()[1]}}));
+
+    HostedBar bar;
+    ASSERT_TRUE(bar.Opened());
+    ASSERT_EQ(bar.Count(), 3);
+    EXPECT_EQ(ItemAt(bar.Bar(), 0)->target.ParsingName(), samples.Files()[0]);
+    EXPECT_EQ(ItemAt(bar.Bar(), 1)->name, L"Far");
+    // Still waiting, not found, or (where the shell names it without asking) resolved: never asked for here.
+    const BarItem* unansweredItem = ItemAt(bar.Bar(), 1);
+    EXPECT_TRUE(unansweredItem->unresolvedPath == unanswered ||
+                unansweredItem->target.ParsingName() == unanswered);
+    EXPECT_EQ(ItemAt(bar.Bar(), 2)->target.ParsingName(), samples.Files()[1]);
+
+    bar.Band().SaveFiles();
+    EXPECT_NE(testsupport::ReadFileBytes(appData.ItemsFile()).find("<Path>" + Utf8(unanswered) + "</Path>"),
+              std::string::npos);
+}
