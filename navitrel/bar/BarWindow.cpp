@@ -37,8 +37,10 @@ BarWindow::~BarWindow() {
     RemoveSiteSubclass();
     FreeAllEntries(hwnd);
     DetachWindow();
-    // A window of this thread goes too; another thread's is only let go of.
-    if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) ::DestroyWindow(hwnd);
+    // A window of this thread goes too (unless it is going already: the last
+    // reference went in its WM_DESTROY); another thread's is only let go of.
+    if (!windowGoing_ && ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId())
+        ::DestroyWindow(hwnd);
 }
 
 // The class is a copy of "LISTBOX" with our name, procedure and module; it
@@ -81,6 +83,7 @@ HWND BarWindow::Create(HWND parent) noexcept {
     // A window made earlier and never destroyed is let go of: the new one is the bar.
     if (hwnd_) DetachWindow();
     RemoveSiteSubclass();
+    windowGoing_ = false;
     t_creating = this;
     HWND hwnd = ::CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, parent, reinterpret_cast<HMENU>(kBarControlId),
@@ -112,6 +115,10 @@ bool BarWindow::IsOwnOwnerDraw(UINT msg, WPARAM wParam, LPARAM lParam) const noe
         const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
         return item && item->CtlType == ODT_LISTBOX && wParam == WPARAM(kBarControlId) &&
                item->CtlID == UINT(kBarControlId);
+    }
+    if (msg == WM_DELETEITEM) {
+        const auto* item = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam);
+        return item && item->CtlType == ODT_LISTBOX && item->hwndItem == hwnd_;
     }
     return false;
 }
@@ -224,7 +231,7 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
 }
 
 // The owner-draw requests, as the list box sends them to its parent and the
-// host delivers them here.
+// host (or the site subclass) delivers them here.
 bool BarWindow::DispatchOwnerDraw(UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
     messageHandled_ = TRUE;
     switch (msg) {
@@ -241,8 +248,11 @@ bool BarWindow::DispatchOwnerDraw(UINT msg, WPARAM, LPARAM lParam, LRESULT& resu
         OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
         result = TRUE;
         break;
-    case WM_COMPAREITEM: result = 0; break;     // rows are never compared
-    case WM_DELETEITEM: result = TRUE; break;   // the list operations free the items themselves
+    case WM_COMPAREITEM: result = 0; break;  // rows are never compared
+    case WM_DELETEITEM:
+        OnDeleteItem(reinterpret_cast<const DELETEITEMSTRUCT*>(lParam));
+        result = TRUE;
+        break;
     default: return false;
     }
     return messageHandled_ != FALSE;
