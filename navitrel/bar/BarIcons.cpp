@@ -54,15 +54,11 @@ void BarWindow::OnIconsArrived(IconBatch* batch) {
 }
 
 // The window goes: the icon work stops, the paint surfaces and whatever
-// entries are left are freed, the site's window is let go of, and so is a
-// drop target registered for the window (a host that destroys the window
-// without CloseDW would otherwise leave the band held for ever).
+// entries are left are freed, and the site's window is let go of.
 void BarWindow::OnDestroy() {
-    windowGoing_ = true;
     iconLoader_.Stop();
     surfaces_.Free();
     RemoveSiteSubclass();
     FreeAllEntries(hwnd_);
-    ::RevokeDragDrop(hwnd_);
     SetMsgHandled(FALSE);  // the list box ends its own state too
 }

@@ -37,10 +37,8 @@ BarWindow::~BarWindow() {
     RemoveSiteSubclass();
     FreeAllEntries(hwnd);
     DetachWindow();
-    // A window of this thread goes too (unless it is going already: the last
-    // reference went in its WM_DESTROY); another thread's is only let go of.
-    if (!windowGoing_ && ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId())
-        ::DestroyWindow(hwnd);
+    // A window of this thread goes too; another thread's is only let go of.
+    if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) ::DestroyWindow(hwnd);
 }
 
 // The class is a copy of "LISTBOX" with our name, procedure and module; it
@@ -83,7 +81,6 @@ HWND BarWindow::Create(HWND parent) noexcept {
     // A window made earlier and never destroyed is let go of: the new one is the bar.
     if (hwnd_) DetachWindow();
     RemoveSiteSubclass();
-    windowGoing_ = false;
     t_creating = this;
     HWND hwnd = ::CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, parent, reinterpret_cast<HMENU>(kBarControlId),

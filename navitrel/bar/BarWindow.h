@@ -158,7 +158,6 @@ private:
     BarHost& host_;
     HWND hwnd_ = nullptr;
     HWND siteWindow_ = nullptr;  // subclassed for the owner-draw requests, or null
-    bool windowGoing_ = false;   // WM_DESTROY has come: the window is being destroyed
     BOOL messageHandled_ = FALSE;
 
     // Mouse, drag and menu state of the bar.

@@ -46,7 +46,7 @@ private:
     HICON own_ = nullptr;
 };
 
-const InterfaceEntry TestExtractor::kInterfaces[1] = {INTERFACE_ENTRY(TestExtractor, IExtractIconW)};
+const InterfaceEntry TestExtractor::kInterfaces[1] = {INTERFACE_ENTRY_IID(TestExtractor, IID_IExtractIconW, IExtractIconW)};
 
 std::wstring SystemFile(const wchar_t* name) {
     wchar_t folder[MAX_PATH] = {};
