@@ -218,8 +218,9 @@ TEST_F(Registration, AFailedRegistrationTakesBackWhatItWrote) {
 // A copy half removed by hand (the band's class key is gone): unregistration
 // reports the step that failed and still removes everything else it owns.
 TEST_F(Registration, UnregisteringGoesOnPastAFailedStep) {
-    ASSERT_EQ(::RegDeleteTreeW(HKEY_CLASSES_ROOT, kBandClsidKey), ERROR_SUCCESS);
-    ASSERT_EQ(::RegDeleteKeyW(HKEY_CLASSES_ROOT, kBandClsidKey), ERROR_SUCCESS);
+    ::RegDeleteTreeW(HKEY_CLASSES_ROOT, kBandClsidKey);
+    ::RegDeleteKeyW(HKEY_CLASSES_ROOT, kBandClsidKey);
+    ASSERT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kBandClsidKey));
 
     const HRESULT hr = server_.Unregister();
     EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
