@@ -72,6 +72,8 @@ TEST(BandLifeCycle, EveryWayOfEndingTheBandLeavesNothingBehind) {
     host::FolderWindow folder;
     ASSERT_TRUE(folder.Open(options));
 
+    // A cycle loads the first-start rows and their shell icons: twenty of each
+    // ending keep the test well inside ctest's time.
     constexpr int kCycles = 20;
     const Ending endings[] = {
         {"closed as Explorer does", true, true},
