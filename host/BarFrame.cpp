@@ -68,6 +68,7 @@ HRESULT BarFrame::Open(HWND folderWindow, IUnknown* band, REFCLSID clsid, IServi
     }
     band_ = ComPtr<IUnknown>(band);
     clsid_ = clsid;
+    services_ = services;
     hr = withSite->SetSite(static_cast<IOleWindow*>(site_));
     if (FAILED(hr)) {
         // The band may have made its window already; end it the normal way so
@@ -98,7 +99,7 @@ void BarFrame::Close() noexcept {
         ComPtr<IDockingWindow> docking;
         if (SUCCEEDED(band_.As(docking))) {
             docking->ShowDW(FALSE);
-            docking->CloseDW(0);
+            if (services_.closeBeforeRelease) docking->CloseDW(0);
         }
         ComPtr<IObjectWithSite> withSite;
         if (SUCCEEDED(band_.As(withSite))) withSite->SetSite(nullptr);
@@ -114,6 +115,7 @@ void BarFrame::Close() noexcept {
     bandWindow_ = nullptr;
     title_.clear();
     DestroyWindows();
+    services_ = SiteServices();
     closing_ = false;
 }
 
@@ -282,9 +284,14 @@ LRESULT CALLBACK BarFrame::RebarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 LRESULT BarFrame::OnRebarMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_MEASUREITEM:
-        return ForwardMeasureItem(hwnd, wParam, lParam);
+        if (services_.handOwnerDrawBack) return ForwardMeasureItem(hwnd, wParam, lParam);
+        break;
     case WM_DRAWITEM:
-        return ForwardDrawItem(hwnd, wParam, lParam);
+        if (services_.handOwnerDrawBack) return ForwardDrawItem(hwnd, wParam, lParam);
+        break;
+    case WM_DELETEITEM:
+        if (services_.handOwnerDrawBack) return ForwardDeleteItem(hwnd, wParam, lParam);
+        break;
     case WM_ERASEBKGND:
         EraseRebar(hwnd, reinterpret_cast<HDC>(wParam));
         return 1;
@@ -322,6 +329,13 @@ LRESULT BarFrame::ForwardDrawItem(HWND rebar, WPARAM wParam, LPARAM lParam) {
         return ::SendMessageW(draw->hwndItem, WM_DRAWITEM, wParam, lParam);
     }
     return ::DefSubclassProc(rebar, WM_DRAWITEM, wParam, lParam);
+}
+
+LRESULT BarFrame::ForwardDeleteItem(HWND rebar, WPARAM wParam, LPARAM lParam) {
+    auto* item = reinterpret_cast<DELETEITEMSTRUCT*>(lParam);
+    if (item && item->hwndItem && item->hwndItem != toolbar_ && ::GetParent(item->hwndItem) == rebar)
+        return ::SendMessageW(item->hwndItem, WM_DELETEITEM, wParam, lParam);
+    return ::DefSubclassProc(rebar, WM_DELETEITEM, wParam, lParam);
 }
 
 // Background of the rebar, in its coordinates: the face colour under the title

@@ -86,6 +86,7 @@ private:
     void OnFrameSize();
     LRESULT ForwardMeasureItem(HWND rebar, WPARAM wParam, LPARAM lParam);
     LRESULT ForwardDrawItem(HWND rebar, WPARAM wParam, LPARAM lParam);
+    LRESULT ForwardDeleteItem(HWND rebar, WPARAM wParam, LPARAM lParam);
     void EraseRebar(HWND rebar, HDC dc);
     void PaintTitleArea(HWND rebar);
     LRESULT DrawCloseGlyph(NMTBCUSTOMDRAW* draw);
@@ -100,6 +101,7 @@ private:
     ComPtr<IUnknown> band_;
     BarSite* site_ = nullptr;  // one reference while a band is hosted
     CLSID clsid_{};
+    SiteServices services_;  // of the band hosted now
     std::wstring title_;
     UniqueHFont titleFont_;
     int bandWidth_ = 200;

@@ -13,6 +13,13 @@ struct SiteServices {
     bool topLevelBrowser = true;
     // QueryService(SID_SWebBrowserApp, IID_IWebBrowser2) on the top-level browser succeeds.
     bool webBrowserApp = true;
+    // The rebar hands the owner-draw requests of its child controls
+    // (WM_MEASUREITEM, WM_DRAWITEM, WM_DELETEITEM) back to the control. Off, the
+    // rebar keeps them for its own parent, as a host that does not reflect them.
+    bool handOwnerDrawBack = true;
+    // Closing calls CloseDW before the band is let go; off, the band is only
+    // hidden, unsited and released.
+    bool closeBeforeRelease = true;
 };
 
 }  // namespace host

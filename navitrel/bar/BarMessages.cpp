@@ -7,6 +7,7 @@
 #include "bar/BarWindow.h"
 
 #include "bar/RowLayout.h"
+#include "model/ItemList.h"
 #include "bar/RowPainter.h"
 
 // Host moves and sizes the host frame handles end here (result 0); the
@@ -32,4 +33,11 @@ void BarWindow::OnDrawItem(DRAWITEMSTRUCT* item) {
 
 void BarWindow::OnMeasureItem(MEASUREITEMSTRUCT* item) {
     if (item) MeasureBarRow(BarHwnd(), *item, settings_);
+}
+
+// The list operations take a record out of its row before they delete the
+// row, so the item data seen here is a record nobody else frees.
+void BarWindow::OnDeleteItem(const DELETEITEMSTRUCT* item) {
+    if (item && item->hwndItem == BarHwnd() && item->itemData)
+        FreeBarItem(reinterpret_cast<BarItem*>(item->itemData), TRUE);
 }

@@ -113,6 +113,10 @@ bool BarWindow::IsOwnOwnerDraw(UINT msg, WPARAM wParam, LPARAM lParam) const noe
         return item && item->CtlType == ODT_LISTBOX && wParam == WPARAM(kBarControlId) &&
                item->CtlID == UINT(kBarControlId);
     }
+    if (msg == WM_DELETEITEM) {
+        const auto* item = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam);
+        return item && item->CtlType == ODT_LISTBOX && item->hwndItem == hwnd_;
+    }
     return false;
 }
 
@@ -226,7 +230,7 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
 }
 
 // The owner-draw requests, as the list box sends them to its parent and the
-// host delivers them here.
+// host (or the site subclass) delivers them here.
 bool BarWindow::DispatchOwnerDraw(UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
     messageHandled_ = TRUE;
     switch (msg) {
@@ -243,8 +247,11 @@ bool BarWindow::DispatchOwnerDraw(UINT msg, WPARAM, LPARAM lParam, LRESULT& resu
         OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
         result = TRUE;
         break;
-    case WM_COMPAREITEM: result = 0; break;     // rows are never compared
-    case WM_DELETEITEM: result = TRUE; break;   // the list operations free the items themselves
+    case WM_COMPAREITEM: result = 0; break;  // rows are never compared
+    case WM_DELETEITEM:
+        OnDeleteItem(reinterpret_cast<const DELETEITEMSTRUCT*>(lParam));
+        result = TRUE;
+        break;
     default: return false;
     }
     return messageHandled_ != FALSE;

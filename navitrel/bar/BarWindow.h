@@ -130,7 +130,8 @@ private:
     bool DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool DispatchOwnerDraw(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void DetachWindow() noexcept;
-    // The owner-draw requests of the bar's own rows, answered at the site's window.
+    // The owner-draw requests (measure, draw, delete) of the bar's own rows,
+    // answered at the site's window.
     static LRESULT CALLBACK SiteOwnerDrawProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                               DWORD_PTR data);
     bool IsOwnOwnerDraw(UINT msg, WPARAM wParam, LPARAM lParam) const noexcept;
@@ -162,6 +163,9 @@ private:
     // Owner-draw requests; only called for rows of the bar window itself.
     void OnDrawItem(DRAWITEMSTRUCT* item);
     void OnMeasureItem(MEASUREITEMSTRUCT* item);
+    // A row went without the list operations (a bare LB_DELETESTRING or
+    // LB_RESETCONTENT): its record goes with it.
+    void OnDeleteItem(const DELETEITEMSTRUCT* item);
     // A batch of icons from the background loader (BarIcons.cpp).
     void OnIconsArrived(IconBatch* batch);
     // The window goes: the icon work is cancelled and the kept paint surfaces freed.

@@ -7,6 +7,18 @@ UINT64 BarItem::NewItemIdentity() noexcept {
     return UINT64(::InterlockedIncrement64(&last));
 }
 
+namespace {
+
+volatile LONG g_liveItems = 0;
+
+}  // namespace
+
+BarItem::Census::Census() noexcept { ::InterlockedIncrement(&g_liveItems); }
+
+BarItem::Census::~Census() { ::InterlockedDecrement(&g_liveItems); }
+
+long BarItem::LiveCount() noexcept { return ::InterlockedCompareExchange(&g_liveItems, 0, 0); }
+
 void BarItem::ForgetHandles() noexcept {
     target.Detach();
     icon.Release();

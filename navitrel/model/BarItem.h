@@ -54,6 +54,20 @@ struct BarItem {
     // Forgets target, icon and image bitmap without freeing them: another
     // record holds them now.
     void ForgetHandles() noexcept;
+
+    // Records alive in the process: made (or moved into) and not yet
+    // destroyed. A leak check for tests and benchmarks.
+    static long LiveCount() noexcept;
+
+private:
+    // Counts the record in LiveCount for its whole life.
+    struct Census {
+        Census() noexcept;
+        Census(const Census&) noexcept : Census() {}
+        Census& operator=(const Census&) noexcept { return *this; }
+        ~Census();
+    };
+    Census census_;
 };
 
 // Frees an item: with release its target, icon and image bitmap go too;

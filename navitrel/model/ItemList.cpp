@@ -105,8 +105,11 @@ void RemoveSpacers(HWND list) noexcept {
 
 void RemoveEntry(HWND list, int index, BOOL release) noexcept {
     if (index < 0 || index > RowCount(list) - 1) return;
-    // The row goes first: the list box's WM_DELETEITEM still sees its record.
+    // The record is taken out of its row, the row deleted, then the record
+    // freed: the owner's WM_DELETEITEM frees only records still in their rows
+    // (rows deleted by anyone else), so each record is freed once.
     BarItem* item = ItemAt(list, index);
+    if (item) ::SendMessageW(list, LB_SETITEMDATA, WPARAM(index), 0);
     ::SendMessageW(list, LB_DELETESTRING, WPARAM(index), 0);
     FreeBarItem(item, release);
 }

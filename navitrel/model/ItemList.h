@@ -30,7 +30,9 @@ BOOL IsSpacer(HWND list, int index) noexcept;
 void InsertSpacer(HWND list, const BarSettings& settings, int index, BOOL forSeparator) noexcept;
 void RemoveSpacers(HWND list) noexcept;
 
-// Deletes one row, then frees its record with or without its handles.
+// Takes the record out of its row, deletes the row, then frees the record with
+// or without its handles. A row deleted otherwise (a bare LB_DELETESTRING or
+// LB_RESETCONTENT) is its list's owner's to free, in WM_DELETEITEM.
 void RemoveEntry(HWND list, int index, BOOL release) noexcept;
 // Deletes every row, each before its record is freed with its handles.
 void FreeAllEntries(HWND list) noexcept;

@@ -99,6 +99,20 @@ HRESULT UnregisterTypeLibrary() noexcept {
     return ::UnRegisterTypeLib(LIBID_ExplorerRailstripLib, 1, 0, LOCALE_NEUTRAL, kTypeLibSysKind);
 }
 
+// The interface keys the type library's registration writes. A registration
+// of the library that failed half way leaves them where UnRegisterTypeLib,
+// finding no library, does not look: they are removed on their own.
+void DeleteInterfaceKeys() noexcept {
+    for (const IID* iid : {&IID_IRailstrip, &IID_ILoader}) {
+        wchar_t text[40] = {};
+        if (::StringFromGUID2(*iid, text, 40) == 0) continue;
+        wchar_t path[64] = L"Interface\\";
+        ::lstrcatW(path, text);
+        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, path);
+        ::RegDeleteKeyW(HKEY_CLASSES_ROOT, path);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -145,5 +159,6 @@ HRESULT UnregisterServer() noexcept {
         KeepFirstFailure(first, RemoveRegistryScript(*served.script));
     }
     KeepFirstFailure(first, UnregisterTypeLibrary());
+    DeleteInterfaceKeys();
     return first;
 }

@@ -133,6 +133,7 @@ public:
         host::FolderWindowOptions options;
         options.loadHelperObjects = false;
         ASSERT_TRUE(folder_.Open(options));
+        folder_.NextSiteServices().handOwnerDrawBack = HostHandsOwnerDrawBack();
         ASSERT_EQ(folder_.HostBand(band_.Unknown(), kBandClsid), S_OK);
         bar_ = band_->BarHwnd();
         ASSERT_TRUE(::IsWindow(bar_));
@@ -146,6 +147,8 @@ public:
     }
 
     BarSettings& Settings() { return band_->Settings(); }
+    // Whether the host hands the list box's owner-draw requests back to it.
+    virtual bool HostHandsOwnerDrawBack() const { return true; }
 
     // The settings of a fresh band, then the test's own colours.
     void DefaultSettings() {
@@ -254,9 +257,22 @@ std::vector<bool> LineColumns(const Painted& p, int row) {
     return columns;
 }
 
+// The same in a host that hands the owner-draw requests back to the bar and
+// in one that keeps them for the rebar's parent (as a real rebar does): the
+// bar answers them at its site's window itself.
+class RowRenderingInEitherHost : public RowRendering, public ::testing::WithParamInterface<bool> {
+public:
+    bool HostHandsOwnerDrawBack() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Hosts, RowRenderingInEitherHost, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "HandingOwnerDrawBack" : "KeepingOwnerDraw");
+                         });
+
 }  // namespace
 
-TEST_F(RowRendering, DisplayModesAndStates) {
+TEST_P(RowRenderingInEitherHost, DisplayModesAndStates) {
     const HFONT font = Settings().ItemFont.Get();
     const POINT ink = InkOffset(font, L"Hamlet");
     ASSERT_LT(ink.x, 10);
@@ -527,7 +543,7 @@ private:
 
 }  // namespace
 
-TEST_F(RowRendering, MovingTheSelectionToTheNextRowRedrawsExactlyTwoRows) {
+TEST_P(RowRenderingInEitherHost, MovingTheSelectionToTheNextRowRedrawsExactlyTwoRows) {
     TestColours();
     ClearRows();
     for (int i = 0; i < 4; ++i) Append(PlainItem(L"Hamlet"));

@@ -116,6 +116,10 @@ TEST_F(ItemImage, OtherFormatsKeepTheirOwnSize) {
     const Case cases[] = {
         // Larger than the largest image box: kept at 256 pixels, aspect kept.
         {L"large.jpg", L"image/jpeg", 1000, 800, 256, 205},
+        {L"tall.png", L"image/png", 800, 1000, 205, 256},
+        {L"thin.png", L"image/png", 1000, 3, 256, 1},  // never less than a pixel
+        {L"edge.png", L"image/png", 256, 256},         // at the largest box already
+        {L"wide-edge.png", L"image/png", 256, 40},
         {L"photo.JPEG", L"image/jpeg", 9, 7},
         {L"small.png", L"image/png", 7, 5},
         {L"small.bmp", L"image/bmp", 6, 9},

@@ -220,3 +220,45 @@ TEST_F(Loader, ReadingDefaultLoadWithoutTheBandKeyCreatesNothing) {
     UniqueHKey key;
     EXPECT_EQ(::RegOpenKeyExW(HKEY_CLASSES_ROOT, kBandClsidKey, 0, KEY_READ, key.Put()), ERROR_FILE_NOT_FOUND);
 }
+
+// The user's own choice (HKEY_CURRENT_USER\Software\Navitrel, DefaultLoad,
+// which the options page writes) decides when it is there; the machine value
+// registration writes decides otherwise. Reading makes no key.
+TEST_F(Loader, TheUsersOwnDefaultLoadComesBeforeTheMachines) {
+    struct Case {
+        const wchar_t* user;     // null: no per-user value (and no per-user key)
+        const wchar_t* machine;  // null: no machine value
+        bool opens;
+    };
+    const Case cases[] = {
+        {nullptr, L"TRUE", true},   {nullptr, L"FALSE", false}, {nullptr, nullptr, false},
+        {L"TRUE", L"FALSE", true},  {L"true", nullptr, true},   {L"FALSE", L"TRUE", false},
+        {L"yes", L"TRUE", false},   {L"", L"TRUE", false},
+    };
+    constexpr wchar_t kUserKey[] = L"Software\\Navitrel";
+    testsupport::ModalBoxWatcher boxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "user " << (c.user ? c.user : L"(none)") << ", machine "
+                                        << (c.machine ? c.machine : L"(none)"));
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kUserKey);
+        ::RegDeleteKeyW(HKEY_CURRENT_USER, kUserKey);
+        if (c.user)
+            ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, kUserKey, L"DefaultLoad", REG_SZ, c.user,
+                                        DWORD((::lstrlenW(c.user) + 1) * sizeof(wchar_t))),
+                      ERROR_SUCCESS);
+        SetDefaultLoad(c.machine ? DefaultLoadCase{L"", REG_SZ, c.machine, 0, false}
+                                 : DefaultLoadCase{L"", 0, L"", 0, false});
+        host::FolderWindow window;
+        ASSERT_TRUE(window.Open(WithoutHelperObjects()));
+        ComPtr<IObjectWithSite> loader = CreateLoader();
+        ASSERT_TRUE(loader);
+        EXPECT_EQ(loader->SetSite(window.Browser()), c.opens ? S_OK : E_FAIL);
+        EXPECT_EQ(window.Bar().IsOpen(), c.opens);
+        window.Close();
+        EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, kUserKey), c.user != nullptr) << "reading made the per-user key";
+        EXPECT_EQ(ReadString(HKEY_CLASSES_ROOT, kBandClsidKey, L"DefaultLoad"), c.machine ? c.machine : L"");
+    }
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kUserKey);
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, kUserKey);
+    EXPECT_EQ(boxes.Count(), 0u);
+}

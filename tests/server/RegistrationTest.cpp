@@ -175,3 +175,54 @@ TEST_F(Registration, UnregisteringRemovesOwnedKeysAndKeepsSharedParents) {
     ASSERT_EQ(server_.Register(), S_OK);
     EXPECT_EQ(DumpOwnedKeys(), registered);
 }
+
+namespace {
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// Keys registration owns that exist now, but for skip.
+std::vector<std::wstring> OwnedKeysLeft(const std::wstring& skip = L"") {
+    std::vector<std::wstring> left;
+    for (const OwnedKey& key : OwnedKeys())
+        if (key.path != skip && KeyExists(key.root, key.path)) left.push_back(key.path);
+    return left;
+}
+
+}  // namespace
+
+// The registry refuses the type library's keys half way through (a volatile
+// key is in their place, and a volatile key takes no lasting subkeys): what
+// was written before is taken back, and the helper-object key, written last,
+// is never written.
+TEST_F(Registration, AFailedRegistrationTakesBackWhatItWrote) {
+    ASSERT_EQ(server_.Unregister(), S_OK);
+    UniqueHKey blocker;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CLASSES_ROOT, kTypeLibKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                                nullptr, blocker.Put(), nullptr),
+              ERROR_SUCCESS);
+    UniqueHKey lasting;
+    ASSERT_EQ(::RegCreateKeyExW(blocker.Get(), L"1.0", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                lasting.Put(), nullptr),
+              ERROR_CHILD_MUST_BE_VOLATILE)
+        << "the registry here takes lasting keys under volatile ones";
+
+    const HRESULT hr = server_.Register();
+    EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+    EXPECT_EQ(OwnedKeysLeft(kTypeLibKey), std::vector<std::wstring>{});
+
+    blocker.Reset();
+    EXPECT_EQ(::RegDeleteTreeW(HKEY_CLASSES_ROOT, kTypeLibKey), ERROR_SUCCESS);
+    ::RegDeleteKeyW(HKEY_CLASSES_ROOT, kTypeLibKey);
+}
+
+// A copy half removed by hand (the band's class key is gone): unregistration
+// reports the step that failed and still removes everything else it owns.
+TEST_F(Registration, UnregisteringGoesOnPastAFailedStep) {
+    ::RegDeleteTreeW(HKEY_CLASSES_ROOT, kBandClsidKey);
+    ::RegDeleteKeyW(HKEY_CLASSES_ROOT, kBandClsidKey);
+    ASSERT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kBandClsidKey));
+
+    const HRESULT hr = server_.Unregister();
+    EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+    for (const std::wstring& left : OwnedKeysLeft()) ADD_FAILURE() << "left behind: " << Narrow(left);
+}

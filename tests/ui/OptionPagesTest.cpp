@@ -50,6 +50,14 @@ RECT Client(HWND hwnd) {
     ::GetClientRect(hwnd, &r);
     return r;
 }
+// The DefaultLoad text under root\\path; empty when there is none.
+std::wstring DefaultLoadText(HKEY root, const wchar_t* path) {
+    wchar_t text[16] = L"";
+    DWORD bytes = sizeof(text);
+    if (::RegGetValueW(root, path, L"DefaultLoad", RRF_RT_REG_SZ, nullptr, text, &bytes) != ERROR_SUCCESS) return L"";
+    return text;
+}
+constexpr wchar_t kBandClsidKey[] = L"CLSID\\{377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}";
 int Range(HWND control, UINT minMessage, UINT maxMessage, bool max) {
     return static_cast<int>(::SendMessageW(control, max ? maxMessage : minMessage, 0, 0));
 }
@@ -75,6 +83,7 @@ TEST(OptionPages, EveryControlChangesTheBarAtOnce) {
     RelayoutRows(bar, band.Settings());
     const BarSettings& s = band.Settings();
     const TooltipSettings& t = band.Tooltip();
+    std::wstring machineLoad;  // as it was before the check box was clicked
 
     const std::vector<PageCase> cases = {
         // General
@@ -142,9 +151,16 @@ TEST(OptionPages, EveryControlChangesTheBarAtOnce) {
              EXPECT_FALSE(d.Enabled(kGeneral, IDC_GENERAL_CAPTION));
              EXPECT_FALSE(d.Enabled(kGeneral, IDC_GENERAL_CLOSE_BUTTON));
          }},
-        {"load in every window", [](SheetDriver& d) { d.Click(kGeneral, IDC_GENERAL_DEFAULT_LOAD); },
-         [](SheetDriver& d, BandObject&, HWND) {
-             EXPECT_EQ(ReadDefaultLoad(), d.Checked(kGeneral, IDC_GENERAL_DEFAULT_LOAD) ? TRUE : FALSE);
+        {"load in every window: the user's own value, the machine's left alone",
+         [&](SheetDriver& d) {
+             machineLoad = DefaultLoadText(HKEY_CLASSES_ROOT, kBandClsidKey);
+             d.Click(kGeneral, IDC_GENERAL_DEFAULT_LOAD);
+         },
+         [&](SheetDriver& d, BandObject&, HWND) {
+             const bool checked = d.Checked(kGeneral, IDC_GENERAL_DEFAULT_LOAD);
+             EXPECT_EQ(ReadDefaultLoad(), checked ? TRUE : FALSE);
+             EXPECT_EQ(DefaultLoadText(HKEY_CURRENT_USER, L"Software\\Navitrel"), checked ? L"TRUE" : L"FALSE");
+             EXPECT_EQ(DefaultLoadText(HKEY_CLASSES_ROOT, kBandClsidKey), machineLoad);
          }},
         {"hot tracking rewrites the load switch",
          [](SheetDriver& d) {
