@@ -176,7 +176,13 @@ LRESULT CALLBACK BarWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     } catch (...) {
         result = 0;
     }
-    if (msg == WM_NCDESTROY) self->DetachWindow();
+    if (msg == WM_NCDESTROY) {
+        // A host that destroys the window without closing the bar first:
+        // the drop target registration holds the band, so it goes here.
+        ::RevokeDragDrop(hwnd);
+        self->DetachWindow();
+    }
+    // The last reference may go here: nothing touches self after it.
     self->host_.EndHoldForMessage();
     return result;
 }

@@ -78,6 +78,7 @@ TEST(BandLifeCycle, EveryWayOfEndingTheBandLeavesNothingBehind) {
     const Ending endings[] = {
         {"closed as Explorer does", true, true},
         {"SetSite fails after the window is made", true, false},
+        {"let go of without CloseDW, its window destroyed by the host", false, true},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);

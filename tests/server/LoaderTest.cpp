@@ -242,10 +242,11 @@ TEST_F(Loader, TheUsersOwnDefaultLoadComesBeforeTheMachines) {
                                         << (c.machine ? c.machine : L"(none)"));
         ::RegDeleteTreeW(HKEY_CURRENT_USER, kUserKey);
         ::RegDeleteKeyW(HKEY_CURRENT_USER, kUserKey);
-        if (c.user)
+        if (c.user) {
             ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, kUserKey, L"DefaultLoad", REG_SZ, c.user,
                                         DWORD((::lstrlenW(c.user) + 1) * sizeof(wchar_t))),
                       ERROR_SUCCESS);
+        }
         SetDefaultLoad(c.machine ? DefaultLoadCase{L"", REG_SZ, c.machine, 0, false}
                                  : DefaultLoadCase{L"", 0, L"", 0, false});
         host::FolderWindow window;
