@@ -205,7 +205,8 @@ TEST_F(ContextMenu, SaveAndReloadBringBackTheSavedRows) {
     ASSERT_NE(f_.RowTargets(), saved);
     // Exactly the file's rows, not the file's rows added to the bar's.
     RunMenu(f_.Bar(), below, choose(L"Load Last Saved Config."));
-    testsupport::PumpUntil([&] { return f_.RowTargets() == saved; });
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return f_.RowTargets() == saved; }))
+        << "the reload brings back the saved rows";
     EXPECT_EQ(f_.RowTargets(), saved);
     ASSERT_EQ(::SendMessageW(f_.Bar(), LB_GETCOUNT, 0, 0), 3);
     EXPECT_EQ(ItemAt(f_.Bar(), 0)->name, L"Docs");

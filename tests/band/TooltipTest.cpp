@@ -51,7 +51,7 @@ TEST_F(BarTooltip, RestingOnARowShowsItsNameOnlyWhenNamesAreNotDrawn) {
             EXPECT_TRUE(PumpUntil([&] { return !tooltip.IsVisible(); }, 2000)) << "a move hides it";
         }
         Park();
-        PumpUntil([&] { return !tooltip.IsVisible(); }, 1000);
+        EXPECT_TRUE(PumpUntil([&] { return !tooltip.IsVisible(); }, 1000)) << "a pointer off the bar hides it";
     }
 }
 

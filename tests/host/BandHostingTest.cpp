@@ -55,7 +55,8 @@ protected:
     void OpenBand() {
         ASSERT_EQ(ShowBrowserBar(window_.Browser(), hosttest::kTestBandClsid, true), S_OK);
         ASSERT_TRUE(window_.Bar().IsOpen());
-        PumpUntil([] { return hosttest::DrawItemsSeen() >= 3; }, 3000);
+        EXPECT_TRUE(PumpUntil([] { return hosttest::DrawItemsSeen() >= 3; }, 3000))
+            << "the band's three rows were drawn";
     }
 
     hosttest::ScopedTestClasses classes_;
