@@ -39,7 +39,9 @@ std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing, 
     return item;
 }
 
-std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path) noexcept {
+// A row known only by the path the items file stored: named by that path and
+// saved back exactly as read.
+static std::unique_ptr<BarItem> NewStoredPathItem(const std::wstring& path) noexcept {
     std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
     if (!item) return nullptr;
     try {
@@ -49,6 +51,12 @@ std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path) noexcept {
     } catch (...) {
         return nullptr;
     }
+    return item;
+}
+
+std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path) noexcept {
+    std::unique_ptr<BarItem> item = NewStoredPathItem(path);
+    if (!item) return nullptr;
     item->icon = SharedIcon::Adopt(UnavailableIcon().Release());
     return item;
 }
@@ -61,15 +69,8 @@ void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept {
 }
 
 std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path) noexcept {
-    std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
+    std::unique_ptr<BarItem> item = NewStoredPathItem(path);
     if (!item) return nullptr;
-    try {
-        item->name = path;
-        item->unresolvedPath = path;
-        item->imagePath = kNoImagePath;
-    } catch (...) {
-        return nullptr;
-    }
     item->iconPending = true;
     item->targetPending = true;
     return item;
