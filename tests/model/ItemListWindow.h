@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ShellBlockSpy.h"
 #include "model/BarItem.h"
 #include "support/ComPtr.h"
 #include "support/Handles.h"
@@ -51,12 +52,8 @@ inline bool IconAlive(HICON icon) {
 
 inline bool BitmapAlive(HBITMAP bitmap) { return ::GetObjectType(bitmap) == OBJ_BITMAP; }
 
-// Whether the shell allocator still holds the block.
-inline bool ShellBlockAlive(void* block) {
-    ComPtr<IMalloc> allocator;
-    if (!block || FAILED(::SHGetMalloc(allocator.Put()))) return false;
-    return allocator->DidAlloc(block) == 1;
-}
+// Whether the block the shell allocator gave is still alive (not yet freed).
+inline bool ShellBlockAlive(void* block) { return ShellBlockSpy::Instance().Alive(block); }
 
 inline int AliveCount(const ItemHandles& h) {
     return int(IconAlive(h.icon)) + int(BitmapAlive(h.bitmap)) + int(ShellBlockAlive(h.target));
