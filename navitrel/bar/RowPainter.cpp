@@ -63,20 +63,21 @@ bool ComposePicture(HDC out, int x, int y, HDC target, RowSurfaces& surfaces, HB
 }
 
 // The entry's picture as the row shows it, composed once and kept with the
-// entry until its picture, the background, the box or the depth changes;
-// null when it cannot be made.
-HBITMAP ShownImage(const BarItem& entry, bool hot, HDC target, RowSurfaces& surfaces, COLORREF background,
-                   int edge) noexcept {
+// entry until its picture, the background or the box changes; null when it
+// cannot be made. The result is 32-bit pixels, so it suits a target of any depth.
+const BarItem::ShownImage* ShownImage(const BarItem& entry, bool hot, HDC target, RowSurfaces& surfaces,
+                                      COLORREF background, int edge) noexcept {
     BarItem::ShownImage& shown = entry.shownImage[hot ? 1 : 0];
     const HBITMAP picture = entry.imageBitmap.Get();
-    const int depth = ::GetDeviceCaps(target, BITSPIXEL) * ::GetDeviceCaps(target, PLANES);
-    if (shown.bitmap && shown.from == picture && shown.background == background && shown.edge == edge &&
-        shown.depth == depth)
-        return shown.bitmap.Get();
-    shown.bitmap.Reset(::CreateCompatibleBitmap(target, edge, edge));
+    if (shown.bitmap && shown.from == picture && shown.background == background && shown.edge == edge)
+        return &shown;
+    void* pixels = nullptr;
+    shown.bitmap = RowSurfaces::NewPixelBitmap(edge, edge, &pixels);
+    shown.pixels = pixels;
     UniqueMemoryDc out(::CreateCompatibleDC(target));
     if (!shown.bitmap || !out) {
         shown.bitmap.Reset();
+        shown.pixels = nullptr;
         return nullptr;
     }
     bool composed = false;
@@ -84,28 +85,36 @@ HBITMAP ShownImage(const BarItem& entry, bool hot, HDC target, RowSurfaces& surf
         SelectScope selected(out.Get(), shown.bitmap.Get());
         composed = ComposePicture(out.Get(), 0, 0, target, surfaces, picture, background, edge);
     }
+    ::GdiFlush();  // the pixels are read directly from now on
     if (!composed) {
         shown.bitmap.Reset();
+        shown.pixels = nullptr;
         return nullptr;
     }
     shown.from = picture;
     shown.background = background;
     shown.edge = edge;
-    shown.depth = depth;
-    return shown.bitmap.Get();
+    return &shown;
 }
 
 void DrawPicture(const RowCanvas& row, HDC target, RowSurfaces& surfaces, const BarItem& entry, bool hot,
                  COLORREF background, int edge) noexcept {
-    const HBITMAP shown = ShownImage(entry, hot, target, surfaces, background, edge);
-    HDC source = shown ? surfaces.SourceDc(target) : nullptr;
-    if (!source) {
+    const BarItem::ShownImage* shown = ShownImage(entry, hot, target, surfaces, background, edge);
+    if (!shown || !shown->pixels) {
         ComposePicture(row.dc, kImageBoxLeft, kImageBoxTop, target, surfaces, entry.imageBitmap.Get(), background,
                        edge);
         return;
     }
-    SelectScope selected(source, shown);
-    ::BitBlt(row.dc, kImageBoxLeft, kImageBoxTop, edge, edge, source, 0, 0, SRCCOPY);
+    // Copied from its pixels: no bitmap is selected into a DC for it.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = edge;
+    info.bmiHeader.biHeight = -edge;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ::SetDIBitsToDevice(row.dc, kImageBoxLeft, kImageBoxTop, DWORD(edge), DWORD(edge), 0, 0, 0, UINT(edge),
+                        shown->pixels, &info, DIB_RGB_COLORS);
 }
 
 // A row whose icon is still being made: a quiet frame in the image box, in a

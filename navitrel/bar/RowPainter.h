@@ -8,7 +8,7 @@
 // by the bar window between paints (RowSurfaces); brushes and pens live for
 // one call; the item font, icons and pictures belong to the settings and the
 // items. A custom picture is blended and scaled once and kept with its entry
-// (BarItem::shownImage) until the picture, background, box or depth changes.
+// (BarItem::shownImage) until the picture, background or box changes.
 #pragma once
 
 #include <windows.h>

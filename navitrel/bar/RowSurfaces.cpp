@@ -8,14 +8,17 @@ int ColourDepth(HDC dc) noexcept { return ::GetDeviceCaps(dc, BITSPIXEL) * ::Get
 
 HDC RowSurfaces::Surface::Fit(HDC target, int width, int height, bool exactWidth) noexcept {
     if (width <= 0 || height <= 0) return nullptr;
-    const int depth = ColourDepth(target);
+    const int depth = pixels_ ? 32 : ColourDepth(target);
     const bool fits = dc_ && bitmap_ && depth == depth_ && height <= height_ &&
                       (exactWidth ? width == width_ : width <= width_);
     if (fits) return dc_.Get();
     Free();
     dc_.Reset(::CreateCompatibleDC(target));
     if (!dc_) return nullptr;
-    bitmap_.Reset(::CreateCompatibleBitmap(target, width, height));
+    if (pixels_)
+        bitmap_ = NewPixelBitmap(width, height);
+    else
+        bitmap_.Reset(::CreateCompatibleBitmap(target, width, height));
     if (!bitmap_) {
         dc_.Reset();
         return nullptr;
@@ -34,6 +37,20 @@ void RowSurfaces::Surface::Free() noexcept {
     dc_.Reset();
     bitmap_.Reset();
     width_ = height_ = depth_ = 0;
+}
+
+UniqueHBitmap RowSurfaces::NewPixelBitmap(int width, int height, void** bits) noexcept {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    UniqueHBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    if (bits) *bits = bitmap ? pixels : nullptr;
+    return bitmap;
 }
 
 HDC RowSurfaces::SourceDc(HDC target) noexcept {

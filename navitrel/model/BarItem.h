@@ -29,13 +29,13 @@ struct BarItem {
 
     // The custom image as the bar last drew it (composed on the row's
     // background and scaled to the image box), one for a plain and one for a
-    // hot row; made again when the image, background, size or depth changes.
+    // hot row; made again when the image, background or size changes.
     struct ShownImage {
-        UniqueHBitmap bitmap;
+        UniqueHBitmap bitmap;  // a 32-bit top-down pixel bitmap of edge x edge
+        const void* pixels = nullptr;
         HBITMAP from = nullptr;
         COLORREF background = 0;
         int edge = 0;
-        int depth = 0;
     };
     mutable ShownImage shownImage[2];
 
