@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <utility>
 
 #include "support/ComPtr.h"
 #include "support/Platform.h"
@@ -85,8 +86,16 @@ std::wstring DisplayNameFromStrRet(STRRET& name, LPCITEMIDLIST item) noexcept {
     }
 }
 
+ShellPidl::ShellPidl(ShellPidl&& other) noexcept : parsingName_(std::move(other.parsingName_)) {
+    list_ = other.Detach();
+}
+
 ShellPidl& ShellPidl::operator=(ShellPidl&& other) noexcept {
-    if (this != &other) Attach(other.Detach());
+    if (this != &other) {
+        std::wstring name = std::move(other.parsingName_);
+        Attach(other.Detach());
+        parsingName_ = std::move(name);
+    }
     return *this;
 }
 
@@ -96,11 +105,13 @@ void ShellPidl::Attach(LPITEMIDLIST list) noexcept {
     if (list == list_) return;
     FreeShellMemory(list_);
     list_ = list;
+    parsingName_.clear();
 }
 
 LPITEMIDLIST ShellPidl::Detach() noexcept {
     LPITEMIDLIST list = list_;
     list_ = nullptr;
+    parsingName_.clear();
     return list;
 }
 
@@ -158,6 +169,11 @@ std::wstring ShellPidl::DisplayName(DWORD flags) const noexcept {
 // stores, and a cut path would name another item or none.
 std::wstring ShellPidl::ParsingName() const noexcept {
     if (!list_) return std::wstring();
+    try {
+        if (!parsingName_.empty()) return parsingName_;
+    } catch (...) {
+        return std::wstring();
+    }
     ComPtr<IShellFolder> folder;
     LPCITEMIDLIST last = nullptr;
     if (FAILED(BindToParent(folder.Put(), &last))) return std::wstring();
@@ -168,8 +184,10 @@ std::wstring ShellPidl::ParsingName() const noexcept {
     std::wstring whole;
     try {
         whole = text;
+        parsingName_ = whole;
     } catch (...) {
         whole.clear();
+        parsingName_.clear();
     }
     ::CoTaskMemFree(text);
     return whole;

@@ -43,7 +43,7 @@ public:
     explicit ShellPidl(LPITEMIDLIST list) noexcept : list_(list) {}
     ShellPidl(const ShellPidl&) = delete;
     ShellPidl& operator=(const ShellPidl&) = delete;
-    ShellPidl(ShellPidl&& other) noexcept : list_(other.Detach()) {}
+    ShellPidl(ShellPidl&& other) noexcept;
     ShellPidl& operator=(ShellPidl&& other) noexcept;
     ~ShellPidl();
 
@@ -63,6 +63,8 @@ public:
     // SHBindToParent: the last identifier points into the held list.
     HRESULT BindToParent(IShellFolder** folder, LPCITEMIDLIST* last) const noexcept;
     // SHGDN_FORPARSING (whole) / SHGDN_FOREDITING (cut to 261) names; empty on any failure.
+    // The parsing name of a list never changes while it is held, so the shell
+    // is asked once and the answer kept (saving a long bar asks for every row's).
     std::wstring ParsingName() const noexcept;
     std::wstring EditingName() const noexcept;
     // The item's icon at size x size pixels, or none.
@@ -80,4 +82,5 @@ private:
     std::wstring DisplayName(DWORD flags) const noexcept;
 
     LPITEMIDLIST list_ = nullptr;
+    mutable std::wstring parsingName_;  // empty until the shell gave one for list_
 };
