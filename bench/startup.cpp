@@ -128,7 +128,11 @@ private:
             const LARGE_INTEGER sent = Now();
             DWORD_PTR answer = 0;
             ::SendMessageTimeoutW(probe->window_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
-            probe->worst_ = std::max(probe->worst_, Milliseconds(sent, Now()));
+            const double waited = Milliseconds(sent, Now());
+            if (waited > probe->worst_) {
+                probe->worst_ = waited;
+                probe->worstSent_ = sent;
+            }
             ::Sleep(10);
         }
         return 0;
@@ -137,11 +141,18 @@ private:
     HANDLE thread_ = nullptr;
     std::atomic<bool> stop_{false};
     double worst_ = 0;
+
+public:
+    LARGE_INTEGER worstSent_{};  // when the longest-waiting probe was sent
 };
 
 struct BarFigures {
     double usable = 0;
     double worstLatency = 0;
+    // Where the longest wait began and where the phases ended, ms from the start.
+    double worstAt = 0;
+    double sited = 0;
+    double rowsIn = 0;
 };
 
 // Pumps this thread's messages until the bar window holds rows rows (a long
@@ -157,6 +168,16 @@ void PumpUntilRows(HWND bar, int rows) {
     }
 }
 
+// Answers this thread's messages for ms milliseconds.
+void PumpFor(double ms) {
+    const LARGE_INTEGER from = Now();
+    MSG msg;
+    for (double left = ms; left > 0; left = ms - Milliseconds(from, Now())) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left) + 1, QS_ALLINPUT);
+    }
+}
+
 BarFigures BarRound(int rows) {
     BarFigures figures;
     host::FolderWindowOptions options;
@@ -168,23 +189,21 @@ BarFigures BarRound(int rows) {
     CLSID clsid{};
     ::CLSIDFromString(kBandClsidText, &clsid);
     Probe probe(folder.Window());
-    ::Sleep(20);
+    PumpFor(20);  // the probe is under way; this thread answers it meanwhile
     const LARGE_INTEGER start = Now();
     folder.HostBand(band.Get(), clsid);
+    figures.sited = Milliseconds(start, Now());
     ComPtr<IOleWindow> window;
     HWND bar = nullptr;
     if (SUCCEEDED(band->QueryInterface(IID_IOleWindow, window.PutVoid())) && window) window->GetWindow(&bar);
     PumpUntilRows(bar, rows);
+    figures.rowsIn = Milliseconds(start, Now());
     ::RedrawWindow(folder.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     figures.usable = Milliseconds(start, Now());
     // The icons follow: the probe keeps measuring while they arrive.
-    const LARGE_INTEGER until = Now();
-    MSG msg;
-    while (Milliseconds(until, Now()) < 300) {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-        ::Sleep(1);
-    }
+    PumpFor(300);
     figures.worstLatency = probe.Finish();
+    figures.worstAt = Milliseconds(start, probe.worstSent_);
     folder.CloseBar();
     folder.Close();
     return figures;
@@ -241,6 +260,7 @@ struct CaseFigures {
     double bar = 0;
     double floor = 0;
     double worst = 0;
+    BarFigures worstRound;  // the round with the longest wait
 };
 
 CaseFigures MeasureCase(const std::wstring& itemsFile, const std::vector<std::wstring>& paths, int rows,
@@ -254,7 +274,10 @@ CaseFigures MeasureCase(const std::wstring& itemsFile, const std::vector<std::ws
         WriteItemsFile(itemsFile, paths, rows);
         const BarFigures measured = BarRound(rows);
         bar.push_back(measured.usable);
-        figures.worst = std::max(figures.worst, measured.worstLatency);
+        if (measured.worstLatency >= figures.worst) {
+            figures.worst = measured.worstLatency;
+            figures.worstRound = measured;
+        }
         floor.push_back(FloorRound(itemsFile, paintWindow, rows));
     }
     figures.bar = Median(bar);
@@ -288,6 +311,12 @@ int wmain() {
                     thousand.worst);
         std::printf("10000 rows   bar %9.1f ms  floor %9.1f ms  worst probe %7.1f ms\n", large.bar, large.floor,
                     large.worst);
+        for (const CaseFigures* shown : {&small, &thousand, &large}) {
+            const BarFigures& r = shown->worstRound;
+            std::printf("  longest wait began at %.1f ms; SetSite returned at %.1f ms, all rows in at %.1f ms, "
+                        "painted at %.1f ms\n",
+                        r.worstAt, r.sited, r.rowsIn, r.usable);
+        }
         std::printf("ratio    start-up 200 rows: bar / floor = %.3f (goal <= 1.2)\n", small.bar / small.floor);
         std::printf("ratio    usable 10000 rows: bar / floor = %.3f\n", large.bar / large.floor);
         std::printf("ratio    never hung 1000 rows: worst probe / 50 ms = %.3f (goal <= 1.0)\n", thousand.worst / 50.0);
