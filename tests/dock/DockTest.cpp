@@ -403,12 +403,16 @@ TEST_F(Dock, APointerCrossingTheDockLeavesTheUsersWindowInFront) {
     testsupport::PumpFor(100);
     ASSERT_EQ(::GetForegroundWindow(), other.Get());
 
-    const RECT bar = WindowRect(DockProcess::BarOf(window));
-    for (LONG y = bar.top + 10; y < bar.bottom; y += 60) {
-        testsupport::MouseMove(POINT{(bar.left + bar.right) / 2, y});
-        testsupport::PumpFor(30);
-    }
+    // Over the first row until the bar lights it (hot tracking, the default):
+    // the bar has seen the pointer. Then back to the test's window.
+    HWND bar = DockProcess::BarOf(window);
+    RECT row{};
+    ASSERT_NE(::SendMessageW(bar, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)), LB_ERR);
+    const POINT onRow = testsupport::CentreOnScreen(bar, row);
+    testsupport::MouseMove(POINT{onRow.x, onRow.y - 2});
+    testsupport::MouseMove(onRow);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ::SendMessageW(bar, LB_GETCURSEL, 0, 0) == 0; }, 5000));
     testsupport::MouseMove(POINT{500, 350});
-    testsupport::PumpFor(300);
-    EXPECT_EQ(::GetForegroundWindow(), other.Get());
+    EXPECT_FALSE(testsupport::PumpUntil([&] { return ::GetForegroundWindow() != other.Get(); }, 1000))
+        << "the foreground went to " << ::GetForegroundWindow();
 }
