@@ -12,6 +12,7 @@
 
 #include "bar/DraggerWindow.h"
 #include "model/ItemList.h"
+#include "support/DockHost.h"
 
 namespace {
 
@@ -29,6 +30,17 @@ bool InRect(const RECT& r, int x, int y) noexcept {
 bool InMiddleHalf(const RECT& r, int y) noexcept {
     const int q = (r.bottom - r.top) / 4;
     return y >= r.top + q && y < r.bottom - q;
+}
+
+// Whether the pointer passing over the bar may give it the keyboard focus. In
+// a folder window the bar takes it at once. The dock is a top-level window of
+// its own: taking the focus there would activate the dock, so a pointer merely
+// crossing it (or a drag from another program on its way to a drop) would
+// take the keyboard from the window the user works in; there the bar takes
+// the focus only while the dock is the foreground window already.
+bool MayTakeFocusOnHover(HWND bar) noexcept {
+    const HWND parent = ::GetParent(bar);
+    return !IsDockHostWindow(parent) || ::GetForegroundWindow() == parent;
 }
 
 }  // namespace
@@ -91,7 +103,7 @@ void BarWindow::OnMouseMove(WPARAM keys, int x, int y) {
         trackingNeeded_ = FALSE;
     }
     HideTooltipAt(x, y);
-    ::SetFocus(hwnd_);
+    if (MayTakeFocusOnHover(hwnd_)) ::SetFocus(hwnd_);
 
     if (settings_.HotTrackMode) {
         const RowAtPoint at = RowUnder(x, y);

@@ -51,10 +51,13 @@ DockProcess::DockProcess(const std::wstring& program) {
 DockProcess::~DockProcess() {
     if (!Running()) return;
     if (HWND dock = FindTopLevelOf(processId_, L"NavitrelDock")) ::PostMessageW(dock, WM_CLOSE, 0, 0);
-    if (::WaitForSingleObject(process_.Get(), kWaitMs) == WAIT_TIMEOUT) {
-        ::TerminateProcess(process_.Get(), 99);
-        ::WaitForSingleObject(process_.Get(), kWaitMs);
-    }
+    if (::WaitForSingleObject(process_.Get(), kWaitMs) == WAIT_TIMEOUT) Terminate();
+}
+
+void DockProcess::Terminate() const {
+    if (!Running()) return;
+    ::TerminateProcess(process_.Get(), 99);
+    ::WaitForSingleObject(process_.Get(), kWaitMs);
 }
 
 bool DockProcess::Running() const {

@@ -38,6 +38,8 @@ public:
     // Waits for the program to end; false when it did not within kWaitMs.
     bool WaitForExit(DWORD& exitCode) const;
     bool Running() const;
+    // Ends the program at once (exit code 99), as the task manager would.
+    void Terminate() const;
 
 private:
     UniqueKernelHandle process_;

@@ -1,6 +1,7 @@
 // navitrel-dock.exe under Wine: the dock as its own process, seen from outside
 // as a user (and the shell) sees it.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 #include "../../dock/DockIds.h"
 #include "DockProcess.h"
+#include "DragWatchdog.h"
+#include "FolderWindow.h"
 #include "support/DockHost.h"
 #include "support/TestSupport.h"
 
@@ -329,4 +332,87 @@ TEST_F(Dock, TheOptionsSheetOpensFromTheMenuOwnedByTheDock) {
     EXPECT_TRUE(testsupport::ModalBoxWatcher::ClickButton(sheet, IDOK));
     EXPECT_TRUE(testsupport::PumpUntil([&] { return testsupport::FileExists(appData_.SettingsFile()); }, 5000));
     EXPECT_TRUE(dock.Running());
+}
+
+// A file dragged from a folder view onto the dock, as a user drags it: a
+// folder window of the test lists a real file, a real mouse drag takes it
+// from the folder view across to the dock's bar in the dock's process, and
+// OLE drops it on the band there. The bar shows a row for the file and the
+// items file written at close holds it. A drag that does not end by itself
+// is ended by the watchdog (a drag source waits for the button for ever).
+TEST_F(Dock, AFileDroppedFromAFolderViewBecomesARowThatIsSaved) {
+    const std::wstring alpha = appData_.Path() + L"\\Alpha";
+    const std::wstring folderPath = appData_.Path() + L"\\Folder";
+    const std::wstring file = folderPath + L"\\dropped.txt";
+    ASSERT_TRUE(::CreateDirectoryW(alpha.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(folderPath.c_str(), nullptr));
+    ASSERT_TRUE(testsupport::WriteFileBytes(file, "dropped"));
+    WriteItems("<Navitrel><Items><Item><Type>ShortCut</Type><Name>Alpha</Name><Path>" + Narrow(alpha) +
+               "</Path></Item></Items></Navitrel>");
+    DockProcess dock;
+    HWND window = dock.WaitForDock();
+    ASSERT_TRUE(window);
+    HWND bar = DockProcess::BarOf(window);
+    ASSERT_EQ(docktest::RowTexts(bar).size(), 1u);
+
+    host::FolderWindowOptions options;
+    options.loadHelperObjects = false;
+    options.folder = folderPath;
+    options.bounds = RECT{400, 100, 1000, 600};  // clear of the dock at the left edge
+    host::FolderWindow folder;
+    ASSERT_TRUE(folder.Open(options));
+    ::SetForegroundWindow(folder.Window());
+    testsupport::PumpFor(100);
+    HWND view = folder.FolderArea();
+    ASSERT_EQ(ListView_GetItemCount(view), 1);
+    RECT label{};
+    ListView_GetItemRect(view, 0, &label, LVIR_LABEL);
+    const POINT from = testsupport::CentreOnScreen(view, label);
+    RECT client{};
+    ::GetClientRect(bar, &client);
+    const POINT to = testsupport::ToScreen(bar, POINT{client.right / 2, client.bottom - 8});  // below the rows
+    {
+        docktest::DragWatchdog watchdog(::GetCurrentThreadId(), to, 10000, 5000, [&] { dock.Terminate(); });
+        EXPECT_TRUE(testsupport::RunInputOnThread([&] { testsupport::Drag(from, to, 20, 30); }, 20000));
+        watchdog.Disarm();
+        ASSERT_FALSE(watchdog.Fired()) << "the drag did not end when the button was released";
+    }
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return docktest::RowTexts(bar).size() == 2; }, 5000));
+    const std::vector<std::wstring> expected = {L"Alpha", L"dropped.txt"};
+    EXPECT_EQ(docktest::RowTexts(bar), expected);
+    EXPECT_TRUE(testsupport::FileExists(file)) << "the folder keeps its file";
+    folder.Close();
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    DWORD exitCode = 99;
+    ASSERT_TRUE(dock.WaitForExit(exitCode));
+    EXPECT_EQ(exitCode, static_cast<DWORD>(dock::kExitClosed));
+    const std::string saved = testsupport::ReadFileBytes(appData_.ItemsFile());
+    EXPECT_NE(saved.find("<Path>" + Narrow(file) + "</Path>"), std::string::npos) << saved;
+}
+
+// The pointer crossing the dock does not activate it: the window the user
+// works in keeps the foreground, and with it the keyboard.
+TEST_F(Dock, APointerCrossingTheDockLeavesTheUsersWindowInFront) {
+    DockProcess dock;
+    HWND window = dock.WaitForDock();
+    ASSERT_TRUE(window);
+    UniqueHWnd other(::CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 400, 300, 200, 100,
+                                       nullptr, nullptr, nullptr, nullptr));
+    ::SetForegroundWindow(other.Get());
+    testsupport::PumpFor(100);
+    ASSERT_EQ(::GetForegroundWindow(), other.Get());
+
+    // Over the first row until the bar lights it (hot tracking, the default):
+    // the bar has seen the pointer. Then back to the test's window.
+    HWND bar = DockProcess::BarOf(window);
+    RECT row{};
+    ASSERT_NE(::SendMessageW(bar, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)), LB_ERR);
+    const POINT onRow = testsupport::CentreOnScreen(bar, row);
+    testsupport::MouseMove(POINT{onRow.x, onRow.y - 2});
+    testsupport::MouseMove(onRow);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ::SendMessageW(bar, LB_GETCURSEL, 0, 0) == 0; }, 5000));
+    testsupport::MouseMove(POINT{500, 350});
+    EXPECT_FALSE(testsupport::PumpUntil([&] { return ::GetForegroundWindow() != other.Get(); }, 1000))
+        << "the foreground went to " << ::GetForegroundWindow();
 }
