@@ -14,7 +14,8 @@ constexpr DWORD kSliceMilliseconds = 15;
 
 }  // namespace
 
-BarFileState BarWindow::StartItemsLoad() noexcept {
+BarFileState BarWindow::StartItemsLoad(bool firstStartWhenEmpty) noexcept {
+    firstStartWhenEmpty_ = firstStartWhenEmpty;
     holdIconRequests_ = true;
     const BarFileState state = itemsLoader_.Start(hwnd_);
     // A short file is read and resolved by now: its rows come whole.
@@ -35,14 +36,14 @@ void BarWindow::FinishItemsRead() noexcept {
 }
 
 // Rows the loader appends are no change to the file. When the load ends with
-// no row at all, the bar gets its first-start entries.
+// no row at all, the bar gets its first-start entries (at start only).
 void BarWindow::DeliverItems(DWORD budgetMs) noexcept {
     if (!itemsLoader_.Active() || !hwnd_) return;
     const unsigned changes = ChangeCount;
     const bool more = itemsLoader_.Deliver(
         hwnd_, settings_, budgetMs, [this](UINT64 identity) { return DraggedItem(identity); },
         [this](BarItem& item) { RequestIcon(item); });
-    if (!more && ::SendMessageW(hwnd_, LB_GETCOUNT, 0, 0) <= 0) {
+    if (!more && firstStartWhenEmpty_ && ::SendMessageW(hwnd_, LB_GETCOUNT, 0, 0) <= 0) {
         AddDefaultItems(hwnd_, settings_);
         RequestMissingIcons();
     }

@@ -68,9 +68,11 @@ public:
 
     // Items file (BarItemsLoad.cpp). Starts loading the bar's items file: a
     // short file's rows are all there when this returns; a long file's rows
-    // and every row's target follow while the thread keeps answering. The
-    // state of the file as far as it is known (see ItemsFileState).
-    BarFileState StartItemsLoad() noexcept;
+    // and every row's target follow while the thread keeps answering. A file
+    // that holds no row gives the bar its first-start entries when
+    // firstStartWhenEmpty. The state of the file as far as it is known (see
+    // ItemsFileState).
+    BarFileState StartItemsLoad(bool firstStartWhenEmpty = true) noexcept;
     // Rows or targets of the items file are still to come.
     bool ItemsLoading() const noexcept { return itemsLoader_.Active(); }
     // Waits until the items file is read whole and appends every row left:
@@ -221,4 +223,6 @@ private:
     ItemsFileLoader itemsLoader_;
     // While the load starts, arriving targets wait for RequestMissingIcons.
     bool holdIconRequests_ = false;
+    // A load that ends with no row gives the first-start entries.
+    bool firstStartWhenEmpty_ = true;
 };

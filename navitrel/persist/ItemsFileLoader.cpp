@@ -13,6 +13,7 @@
 #include "persist/BarFilePaths.h"
 #include "persist/ItemImage.h"
 #include "persist/XmlReader.h"
+#include "support/GdiplusHandles.h"
 #include "support/Handles.h"
 #include "support/Module.h"
 
@@ -83,7 +84,8 @@ void ReadStoredRow(XmlReader& reader, std::vector<StoredRow>& rows) {
     if (FAILED(reader.ReadValue(row.path, L"Path"))) return;
     row.hasName = SUCCEEDED(reader.ReadValue(row.name, L"Name"));
     row.hasBitmap = SUCCEEDED(reader.ReadValue(row.bitmap, L"Bitmap"));
-    row.network = IsNetworkPath(row.path);
+    // A picture on a share may take the network's time as much as a target there.
+    row.network = IsNetworkPath(row.path) || (row.hasBitmap && IsNetworkPath(row.bitmap));
     row.identity = BarItem::NewItemIdentity();
     rows.push_back(std::move(row));
 }
@@ -170,6 +172,7 @@ struct ItemsFileLoader::Shared {
                 Resolution resolution;
                 resolution.index = index;
                 resolution.found = resolution.target.ParsePath(row.path.c_str());
+                if (row.hasBitmap) resolution.picture = LoadItemImage(row.bitmap.c_str());
                 try {
                     std::lock_guard<std::mutex> hold(lock);
                     resolved.push_back(std::move(resolution));
@@ -201,8 +204,24 @@ struct ItemsFileLoader::Shared {
 
     void Work() noexcept {
         Read();
-        Resolve();
+        {
+            // Pictures are read with GDI+, started for this thread's use: the
+            // bar's own session may end (the bar closes) while this one runs.
+            UniqueGdiplusToken gdiplus;
+            if (AnyPicture()) {
+                Gdiplus::GdiplusStartupInput input;
+                ULONG_PTR token = 0;
+                if (Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) gdiplus.Reset(token);
+            }
+            Resolve();
+        }
         Finish();
+    }
+
+    bool AnyPicture() const noexcept {
+        for (const StoredRow& row : rows)
+            if (row.hasBitmap) return true;
+        return false;
     }
 
     static DWORD WINAPI ThreadMain(void* param) noexcept {
@@ -292,6 +311,7 @@ void ItemsFileLoader::Cancel() noexcept {
     shared_.reset();
     appended_ = 0;
     targets_.clear();
+    pictures_.clear();
     outcome_.clear();
     pending_.clear();
     rowOf_.clear();
@@ -309,6 +329,7 @@ void ItemsFileLoader::TakeResolutions() noexcept {
         if (resolution.index >= appended_) {
             outcome_[resolution.index] = resolution.found ? kFound : kNotFound;
             targets_[resolution.index] = std::move(resolution.target);
+            pictures_[resolution.index] = std::move(resolution.picture);
         } else {
             try {
                 pending_.push_back(std::move(resolution));
@@ -321,8 +342,8 @@ void ItemsFileLoader::TakeResolutions() noexcept {
 
 namespace {
 
-// The entry of a stored shortcut as far as its target is known.
-std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, ShellPidl& target) {
+// The entry of a stored shortcut as far as its target (and picture) is known.
+std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, ShellPidl& target, UniqueHBitmap& picture) {
     std::unique_ptr<BarItem> item;
     if (outcome == kFound) {
         item = NewShortcutItem(target.Get(), IconTiming::Later, row.hasName ? &row.name : nullptr);
@@ -336,7 +357,7 @@ std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, Shell
     if (row.hasName) item->name = row.name;
     if (row.hasBitmap) {
         item->imagePath = row.bitmap;
-        item->imageBitmap = LoadItemImage(row.bitmap.c_str());
+        item->imageBitmap = std::move(picture);  // none yet while the row waits
     }
     return item;
 }
@@ -369,8 +390,9 @@ bool ItemsFileLoader::AppendRows(HWND list, const BarSettings& settings, DWORD b
             continue;
         }
         try {
-            std::unique_ptr<BarItem> item = NewStoredItem(row, outcome_[index], targets_[index]);
+            std::unique_ptr<BarItem> item = NewStoredItem(row, outcome_[index], targets_[index], pictures_[index]);
             targets_[index] = ShellPidl();
+            pictures_[index].Reset();
             BarItem* placed = item.get();
             const bool found = outcome_[index] == kFound;
             const int at = AppendItem(list, settings, std::move(item));
@@ -419,6 +441,9 @@ bool ItemsFileLoader::ApplyResolutions(HWND list, DWORD budgetMs, const FindItem
         if (!item && find) item = find(row.identity);  // the entry being dragged, or none
         if (!item || !item->targetPending) continue;  // removed meanwhile
         changed = true;
+        // The picture read for the row, unless another was chosen meanwhile.
+        if (row.hasBitmap && !item->imageBitmap && item->imagePath == row.bitmap)
+            item->imageBitmap = std::move(resolution.picture);
         if (!item->target.Empty()) {
             item->targetPending = false;  // given another target meanwhile (item dialog): that one stays
             continue;
@@ -448,6 +473,8 @@ bool ItemsFileLoader::Deliver(HWND list, const BarSettings& settings, DWORD budg
             outcome_.assign(shared_->rows.size(), kWaiting);
             targets_.clear();
             targets_.resize(shared_->rows.size());
+            pictures_.clear();
+            pictures_.resize(shared_->rows.size());
         }
     } catch (...) {
         Cancel();  // memory ran out

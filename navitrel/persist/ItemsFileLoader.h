@@ -12,7 +12,8 @@
 // A row whose target is still being resolved shows its stored name, keeps its
 // stored path (saved back as it was read) and waits for its icon; its target
 // reaches it by the item's identity, wherever the row is by then. A row
-// removed meanwhile simply gets nothing.
+// removed meanwhile simply gets nothing. Custom pictures are read by the
+// worker too, with the row's target, and reach their rows the same way.
 //
 // The worker owns what it shares with the bar together with the bar (counted
 // owners): Cancel lets it go without waiting (a share that does not answer
@@ -82,11 +83,13 @@ public:
 
 private:
     struct Shared;
-    // A stored path's shell item, found or not, for record index.
+    // A stored path's shell item, found or not, and the row's custom
+    // picture (none when it has none or it cannot be read), for record index.
     struct Resolution {
         size_t index = 0;
         bool found = false;
         ShellPidl target;
+        UniqueHBitmap picture;
     };
 
     void TakeResolutions() noexcept;
@@ -97,6 +100,7 @@ private:
     // Bar thread only, once the file is read:
     size_t appended_ = 0;                  // records appended as rows
     std::vector<ShellPidl> targets_;       // per record: resolved before its row was appended
+    std::vector<UniqueHBitmap> pictures_;  // per record: read before its row was appended
     std::vector<char> outcome_;            // per record: 0 waiting, 1 resolved, 2 not found
     std::vector<Resolution> pending_;      // targets of rows already appended, not yet given
     std::unordered_map<UINT64, int> rowOf_;  // identity -> row it was appended at

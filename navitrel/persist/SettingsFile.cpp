@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/TooltipSettings.h"
+#include "persist/AtomicFileSave.h"
 #include "persist/BarFilePaths.h"
 #include "model/BarSettings.h"
 #include "persist/XmlReader.h"
@@ -194,6 +195,8 @@ BarFileState LoadSettings(const SettingsFileBar& bar) {
     const std::wstring appData = AppDataFolderPath(bar.window);
     if (appData.empty() || !::PathFileExistsW(NavitrelFolderPath(appData).c_str())) return BarFileState::Absent;
     const std::wstring path = SettingsFilePath(appData);
+    // What a save of this file killed half-way left beside it goes first.
+    AtomicFileSave::RemoveLeftovers(path.c_str());
     if (!BarFileExists(path)) return BarFileState::Absent;
     XmlReader reader(path.c_str());
     if (!reader.Loaded() || FAILED(reader.Enter(L"Settings"))) return SetAsideUnreadable(path);

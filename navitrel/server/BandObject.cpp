@@ -198,14 +198,17 @@ void BandObject::EndHoldForMessage() noexcept { Release(); }
 // could not be read and stayed in place).
 void BandObject::SaveFiles() noexcept { SaveBarFiles(true); }
 
-// The first-start entries are not added here: a missing items file leaves the bar empty.
+// The first-start entries are not added here: a missing items file leaves the
+// bar empty. The rows come back as at start: a long file streams in while the
+// bar keeps answering, and the icons follow from the background.
 void BandObject::ReloadFiles() noexcept {
     HWND bar = BarHwnd();
     CancelItemsLoad();
     FreeAllEntries(bar);
-    LoadItemsFile(bar, settings_);
+    itemsFile_ = StartItemsLoad(false);
     LoadSettingsFile(SettingsFileParts());
     RelayoutRows(bar, settings_);
+    RequestMissingIcons();
     ::InvalidateRect(bar, nullptr, TRUE);
 }
 

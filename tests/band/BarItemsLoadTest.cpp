@@ -58,13 +58,14 @@ std::string Utf8(const std::wstring& text) {
 struct StoredRow {
     std::string name;  // empty for a separator
     std::wstring path;
+    std::wstring bitmap;  // the custom picture, if any
 };
 
 std::vector<StoredRow> ManyRows(const std::vector<std::wstring>& paths, int count) {
     std::vector<StoredRow> rows;
     for (int i = 0; i < count; ++i) {
-        rows.push_back({"Row " + std::to_string(i), paths[size_t(i) % paths.size()]});
-        if (i % 100 == 99) rows.push_back({"", L""});
+        rows.push_back({"Row " + std::to_string(i), paths[size_t(i) % paths.size()], L""});
+        if (i % 100 == 99) rows.push_back({"", L"", L""});
     }
     return rows;
 }
@@ -74,7 +75,9 @@ bool WriteItemsFile(const testsupport::ScopedAppDataFolder& appData, const std::
     for (const StoredRow& row : rows)
         xml += row.name.empty() ? "<Item><Type>Separator</Type></Item>"
                                 : "<Item><Type>ShortCut</Type><Name>" + row.name + "</Name><Path>" + Utf8(row.path) +
-                                      "</Path></Item>";
+                                      "</Path>" +
+                                      (row.bitmap.empty() ? "" : "<Bitmap>" + Utf8(row.bitmap) + "</Bitmap>") +
+                                      "</Item>";
     xml += "</Items></Navitrel>\r\n";
     ::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr);
     return testsupport::WriteFileBytes(appData.ItemsFile(), xml);
@@ -93,6 +96,33 @@ std::vector<std::string> SavedNames(const std::string& xml) {
         at = end;
     }
     return names;
+}
+
+// A 24-bit BMP picture width pixels wide and 4 high.
+bool WriteBmp(const std::wstring& path, int width) {
+    const int height = 4;
+    const int stride = (width * 3 + 3) & ~3;
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = DWORD(stride * height);
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
+    bytes.append(info.biSizeImage, '\x7f');
+    return testsupport::WriteFileBytes(path, bytes);
+}
+
+int BitmapWidth(HBITMAP bitmap) {
+    BITMAP info{};
+    return bitmap && ::GetObjectW(bitmap, sizeof(info), &info) == sizeof(info) ? info.bmWidth : 0;
 }
 
 std::vector<std::string> NamesOf(const std::vector<StoredRow>& rows) {
@@ -122,13 +152,24 @@ TEST(BarItemsLoad, SavingWhileALongFileLoadsKeepsEveryRowOfIt) {
     EXPECT_FALSE(bar.Band().ChangedSinceLoad()) << "rows of the file counted as a change";
 }
 
-// Rows taken out and put back elsewhere while their targets are resolved:
-// each target reaches the row of its own stored path; a removed row's is dropped.
+// Rows taken out and put back elsewhere while their targets and pictures are
+// read: each target and picture reaches the row that stored it; a removed
+// row's are dropped.
 TEST(BarItemsLoad, RowsMovedOrRemovedWhileTargetsComeGetTheirOwn) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
     SampleTargets samples(L"load-move", 20, {L"txt", L"ini"});
-    const std::vector<StoredRow> rows = ManyRows(samples.Files(), 1500);
+    std::vector<StoredRow> rows = ManyRows(samples.Files(), 1500);
+    // Every third row has a picture of its own width: 9, 10 or 11 pixels.
+    std::vector<std::wstring> pictures;
+    for (int width = 9; width <= 11; ++width) {
+        pictures.push_back(appData.NavitrelFolder() + L"\\picture-" + std::to_wstring(width) + L".bmp");
+        ::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr);
+        ASSERT_TRUE(WriteBmp(pictures.back(), width));
+    }
+    for (StoredRow& row : rows)
+        if (!row.name.empty() && std::stoi(row.name.substr(4)) % 3 == 0)
+            row.bitmap = pictures[size_t(std::stoi(row.name.substr(4)) / 3) % pictures.size()];
     ASSERT_TRUE(WriteItemsFile(appData, rows));
 
     HostedBar bar;
@@ -157,6 +198,8 @@ TEST(BarItemsLoad, RowsMovedOrRemovedWhileTargetsComeGetTheirOwn) {
         EXPECT_FALSE(item->targetPending) << item->name;
         EXPECT_EQ(item->target.ParsingName(), samples.Files()[size_t(number) % samples.Files().size()])
             << item->name << " at row " << row << " got another row's target";
+        const int pictureWidth = number % 3 == 0 ? 9 + (number / 3) % 3 : 0;
+        EXPECT_EQ(BitmapWidth(item->imageBitmap.Get()), pictureWidth) << item->name << "'s picture";
         ++checked;
     }
     EXPECT_EQ(checked, 1499);
@@ -192,7 +235,7 @@ TEST(BarItemsLoad, ATargetOnAShareThatDoesNotAnswerHoldsUpNoRow) {
     SampleTargets samples(L"load-unc", 2, {L"txt"});
     const std::wstring unanswered = L"\\\\192.0.2.1\\share\\x.txt";
     ASSERT_TRUE(WriteItemsFile(
-        appData, {{"Near", samples.Files()[0]}, {"Far", unanswered}, {"Also near", samples.Files()[1]}}));
+        appData, {{"Near", samples.Files()[0], L""}, {"Far", unanswered, L""}, {"Also near", samples.Files()[1], L""}}));
 
     HostedBar bar;
     ASSERT_TRUE(bar.Opened());

@@ -334,3 +334,25 @@ TEST_F(SettingsFile, NothingIsReadWithoutSettings) {
     EXPECT_TRUE(state.closeButtonCalls.empty());
     EXPECT_TRUE(state.frameCalls.empty());
 }
+
+// A save killed half-way leaves its temporary file beside the settings file:
+// the next load removes it, and nothing else of the folder.
+TEST_F(SettingsFile, LoadRemovesOnlyTheLeftoversOfInterruptedSaves) {
+    BarState defaults;
+    Save(defaults);
+    const std::wstring settings = appData_.SettingsFile();
+    const std::pair<std::wstring, bool> cases[] = {
+        {settings + L".fffffff0-1.tmp", true},             // a save killed half-way
+        {settings + L".backup.tmp", false},                // not a name the save makes
+        {appData_.ItemsFile() + L".fffffff0-2.tmp", false},  // the items file's own
+    };
+    for (const auto& c : cases) ASSERT_TRUE(testsupport::WriteFileBytes(c.first, "<partial"));
+    BarState state;
+    Load(state);
+    for (const auto& c : cases) {
+        EXPECT_EQ(::GetFileAttributesW(c.first.c_str()) == INVALID_FILE_ATTRIBUTES, c.second)
+            << testing::PrintToString(c.first);
+        ::DeleteFileW(c.first.c_str());
+    }
+    EXPECT_EQ(state.Describe(), defaults.Describe()) << "the settings file itself is read as before";
+}
