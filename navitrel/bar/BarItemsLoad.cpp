@@ -18,8 +18,9 @@ BarFileState BarWindow::StartItemsLoad(bool firstStartWhenEmpty) noexcept {
     firstStartWhenEmpty_ = firstStartWhenEmpty;
     holdIconRequests_ = true;
     const BarFileState state = itemsLoader_.Start(hwnd_);
-    // A short file is read and resolved by now: its rows come whole.
-    if (itemsLoader_.Active()) DeliverItems(itemsLoader_.ReadDone() ? 0 : kSliceMilliseconds);
+    // A short file is read and resolved by now: its rows come whole. A long
+    // one's come with the loader's messages, once the bar is in place.
+    if (itemsLoader_.Active() && itemsLoader_.ShortFile()) DeliverItems(0);
     holdIconRequests_ = false;
     return state;
 }

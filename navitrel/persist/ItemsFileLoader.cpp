@@ -248,6 +248,7 @@ struct ItemsFileLoader::Shared {
 BarFileState ItemsFileLoader::Start(HWND window) noexcept {
     Cancel();
     finalState_ = BarFileState::Read;
+    shortFile_ = false;
     try {
         const std::wstring appData = AppDataFolderPath(window);
         if (appData.empty() || !::PathFileExistsW(NavitrelFolderPath(appData).c_str()))
@@ -267,6 +268,7 @@ BarFileState ItemsFileLoader::Start(HWND window) noexcept {
         shared->localEvent.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
         if (!shared->readEvent || !shared->localEvent) return finalState_ = BarFileState::KeptAway;
         shared_ = shared;
+        shortFile_ = isShort;
 
         // The worker holds the module (and its lock) until its very end.
         HMODULE module = nullptr;

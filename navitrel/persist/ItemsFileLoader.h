@@ -74,6 +74,9 @@ public:
     // Lets the worker go; the rows not appended yet are dropped.
     void Cancel() noexcept;
 
+    // The file started was short: Start waited until it was read and its
+    // local targets resolved.
+    bool ShortFile() const noexcept { return shortFile_; }
     // A load is under way (rows or targets still to come).
     bool Active() const noexcept { return bool(shared_); }
     // The whole file was read (every row is known, not necessarily appended).
@@ -105,4 +108,5 @@ private:
     std::vector<Resolution> pending_;      // targets of rows already appended, not yet given
     std::unordered_map<UINT64, int> rowOf_;  // identity -> row it was appended at
     BarFileState finalState_ = BarFileState::Read;  // of the last load that ended
+    bool shortFile_ = false;
 };
