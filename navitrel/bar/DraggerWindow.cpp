@@ -3,22 +3,11 @@
 #include <gdiplus.h>
 
 #include "support/GdiplusHandles.h"
+#include "support/PixelBitmap.h"
 
 namespace {
 
 namespace gdip = Gdiplus::DllExports;
-
-// A top-down 32-bit DIB section of w x h; its bits through bits.
-UniqueHBitmap MakeSection(HDC dc, int w, int h, void** bits) noexcept {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return UniqueHBitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0));
-}
 
 }  // namespace
 
@@ -48,7 +37,7 @@ bool DraggerWindow::TakeRowPicture(HWND window, HWND bar, const RECT& row) noexc
     // Drawn through GDI+ into a premultiplied 32-bit section: every pixel
     // opaque, so the window's constant alpha alone makes it translucent.
     void* bits = nullptr;
-    UniqueHBitmap picture = MakeSection(screen.Get(), w, h, &bits);
+    UniqueHBitmap picture = NewPixelBitmap(w, h, &bits);
     if (!picture || !bits) return false;
     {
         UniqueGpBitmap source;

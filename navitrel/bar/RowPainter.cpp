@@ -5,6 +5,7 @@
 #include "model/BarItem.h"
 #include "model/ItemList.h"
 #include "support/Handles.h"
+#include "support/PixelBitmap.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ const BarItem::ShownImage* ShownImage(const BarItem& entry, bool hot, HDC target
     if (shown.bitmap && shown.from == picture && shown.background == background && shown.edge == edge)
         return &shown;
     void* pixels = nullptr;
-    shown.bitmap = RowSurfaces::NewPixelBitmap(edge, edge, &pixels);
+    shown.bitmap = NewPixelBitmap(edge, edge, &pixels);
     shown.pixels = pixels;
     UniqueMemoryDc out(::CreateCompatibleDC(target));
     if (!shown.bitmap || !out) {
@@ -106,13 +107,7 @@ void DrawPicture(const RowCanvas& row, HDC target, RowSurfaces& surfaces, const 
         return;
     }
     // Copied from its pixels: no bitmap is selected into a DC for it.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = edge;
-    info.bmiHeader.biHeight = -edge;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownPixelInfo(edge, edge);
     ::SetDIBitsToDevice(row.dc, kImageBoxLeft, kImageBoxTop, DWORD(edge), DWORD(edge), 0, 0, 0, UINT(edge),
                         shown->pixels, &info, DIB_RGB_COLORS);
 }

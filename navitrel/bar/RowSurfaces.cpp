@@ -1,5 +1,7 @@
 #include "bar/RowSurfaces.h"
 
+#include "support/PixelBitmap.h"
+
 namespace {
 
 int ColourDepth(HDC dc) noexcept { return ::GetDeviceCaps(dc, BITSPIXEL) * ::GetDeviceCaps(dc, PLANES); }
@@ -37,20 +39,6 @@ void RowSurfaces::Surface::Free() noexcept {
     dc_.Reset();
     bitmap_.Reset();
     width_ = height_ = depth_ = 0;
-}
-
-UniqueHBitmap RowSurfaces::NewPixelBitmap(int width, int height, void** bits) noexcept {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    UniqueHBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-    if (bits) *bits = bitmap ? pixels : nullptr;
-    return bitmap;
 }
 
 HDC RowSurfaces::SourceDc(HDC target) noexcept {

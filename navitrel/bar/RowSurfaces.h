@@ -29,9 +29,6 @@ public:
     // width x height.
     HDC BlendDc(HDC target, int width, int height) noexcept { return blend_.Fit(target, width, height, false); }
 
-    // A 32-bit top-down pixel bitmap (a DIB section) of width x height; bits,
-    // when given, receives its pixels. Null when it cannot be made.
-    static UniqueHBitmap NewPixelBitmap(int width, int height, void** bits = nullptr) noexcept;
     // A memory DC compatible with target with no bitmap of ours in it.
     HDC SourceDc(HDC target) noexcept;
 

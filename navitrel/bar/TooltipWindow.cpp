@@ -5,6 +5,7 @@
 
 #include "support/GdiplusHandles.h"
 #include "support/Module.h"
+#include "support/PixelBitmap.h"
 
 namespace {
 
@@ -130,15 +131,8 @@ void TooltipWindow::FadeStep() noexcept {
 
 HBITMAP TooltipWindow::DrawPicture(const wchar_t* text, const UINT32** bits) const noexcept {
     if (bits) *bits = nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kPictureWidth;
-    info.bmiHeader.biHeight = -kPictureHeight;  // top-down, as GDI+ lays out rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
-    UniqueHBitmap picture(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    UniqueHBitmap picture = NewPixelBitmap(kPictureWidth, kPictureHeight, &pixels);  // top-down, as GDI+ lays out rows
     if (!picture || !pixels) return nullptr;
     {
         // GDI+ draws straight into the section's bits, premultiplied, so the
