@@ -98,28 +98,6 @@ std::vector<std::string> SavedNames(const std::string& xml) {
     return names;
 }
 
-// A 24-bit BMP picture width pixels wide and 4 high.
-bool WriteBmp(const std::wstring& path, int width) {
-    const int height = 4;
-    const int stride = (width * 3 + 3) & ~3;
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    info.biSizeImage = DWORD(stride * height);
-    file.bfType = 0x4D42;  // "BM"
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + info.biSizeImage;
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
-    bytes.append(info.biSizeImage, '\x7f');
-    return testsupport::WriteFileBytes(path, bytes);
-}
-
 int BitmapWidth(HBITMAP bitmap) {
     BITMAP info{};
     return bitmap && ::GetObjectW(bitmap, sizeof(info), &info) == sizeof(info) ? info.bmWidth : 0;
@@ -165,7 +143,7 @@ TEST(BarItemsLoad, RowsMovedOrRemovedWhileTargetsComeGetTheirOwn) {
     for (int width = 9; width <= 11; ++width) {
         pictures.push_back(appData.NavitrelFolder() + L"\\picture-" + std::to_wstring(width) + L".bmp");
         ::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr);
-        ASSERT_TRUE(WriteBmp(pictures.back(), width));
+        ASSERT_TRUE(testsupport::WriteBitmapFile(pictures.back(), width, 4, RGB(0x7f, 0x7f, 0x7f)));
     }
     for (StoredRow& row : rows)
         if (!row.name.empty() && std::stoi(row.name.substr(4)) % 3 == 0)

@@ -21,42 +21,12 @@ void RecordingOwner::SaveItems() {
     SaveItemsFile(list_);
 }
 
-namespace {
-
-// A bottom-up 24-bit bitmap file of one colour.
-bool WriteBitmapFile(const std::wstring& path, int width, int height, COLORREF colour) {
-    const int stride = (width * 3 + 3) & ~3;
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + stride * height;
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
-    std::string row(stride, '\0');
-    for (int x = 0; x < width; ++x) {
-        row[x * 3] = char(GetBValue(colour));
-        row[x * 3 + 1] = char(GetGValue(colour));
-        row[x * 3 + 2] = char(GetRValue(colour));
-    }
-    for (int y = 0; y < height; ++y) bytes += row;
-    return testsupport::WriteFileBytes(path, bytes);
-}
-
-}  // namespace
-
 ShortcutDialogFixture::ShortcutDialogFixture() {
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(gdiplus_.Put(), &input, nullptr) != Gdiplus::Ok) gdiplus_.Release();
     folder_ = appData_.Path() + L"\\pictures";
     ::CreateDirectoryW(folder_.c_str(), nullptr);
-    WriteBitmapFile(RedBitmapFile(), 24, 16, RGB(255, 0, 0));
+    testsupport::WriteBitmapFile(RedBitmapFile(), 24, 16, RGB(255, 0, 0));
     ::CopyFileW((testsupport::TestDataFolder() + L"\\items-picture.ico").c_str(), CapitalIconFile().c_str(), FALSE);
     parent_.Reset(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 400, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr));

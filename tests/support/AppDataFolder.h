@@ -8,6 +8,8 @@
 // crashed test cannot leave the prefix pointing at a deleted folder.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace testsupport {
@@ -42,6 +44,8 @@ bool DeleteFolderTree(const std::wstring& path);
 // Whole file contents as bytes; empty when the file cannot be read.
 std::string ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+// A bottom-up 24-bit bitmap file of width x height pixels of one colour.
+bool WriteBitmapFile(const std::wstring& path, int width, int height, COLORREF colour);
 bool FileExists(const std::wstring& path);
 
 }  // namespace testsupport
