@@ -1,31 +1,12 @@
 #include "WindowCapture.h"
 
 #include <gdiplus.h>
+#include "GdiplusSession.h"
 #include "support/Handles.h"
 
 namespace host {
 
 namespace {
-
-// {557CF406-1A04-11D3-9A73-0000F81EF32E}: GDI+'s PNG encoder.
-const CLSID kPngEncoder = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-
-// GDI+ started for one scope.
-class GdiplusSession {
-public:
-    GdiplusSession() {
-        Gdiplus::GdiplusStartupInput input;
-        ok_ = Gdiplus::GdiplusStartup(&token_, &input, nullptr) == Gdiplus::Ok;
-    }
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-    ~GdiplusSession() { if (ok_) Gdiplus::GdiplusShutdown(token_); }
-    bool Ok() const { return ok_; }
-
-private:
-    ULONG_PTR token_ = 0;
-    bool ok_ = false;
-};
 
 bool CopyFromDc(HDC source, int x, int y, int width, int height, WindowImage& out) {
     out = WindowImage();

@@ -8,31 +8,17 @@
 #include <memory>
 #include <vector>
 
+#include "GdiplusSession.h"
 #include "support/Handles.h"
 
 namespace shots {
 
 namespace {
 
-// {557CF401-1A04-11D3-9A73-0000F81EF32E} and {557CF406-...}: GDI+'s JPEG and PNG encoders.
+// {557CF401-1A04-11D3-9A73-0000F81EF32E}: GDI+'s JPEG encoder.
 const CLSID kJpegEncoder = {0x557cf401, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-const CLSID kPngEncoder = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-
-class GdiplusSession {
-public:
-    GdiplusSession() {
-        Gdiplus::GdiplusStartupInput input;
-        ok_ = Gdiplus::GdiplusStartup(&token_, &input, nullptr) == Gdiplus::Ok;
-    }
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-    ~GdiplusSession() { if (ok_) Gdiplus::GdiplusShutdown(token_); }
-    bool Ok() const { return ok_; }
-
-private:
-    ULONG_PTR token_ = 0;
-    bool ok_ = false;
-};
+using host::GdiplusSession;
+using host::kPngEncoder;
 
 Gdiplus::Color Rgb(BYTE r, BYTE g, BYTE b, BYTE a = 255) { return Gdiplus::Color(a, r, g, b); }
 

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "BandTesting.h"
-#include "FolderWindow.h"
+#include "HostedBar.h"
 #include "support/SampleTargets.h"
 #include "model/IconCache.h"
 #include "model/ItemList.h"
@@ -17,41 +16,16 @@
 #include "support/Module.h"
 #include "support/TestSupport.h"
 
-using testsupport::kBandClsid;
-
 namespace {
 
-// A bar made in this process, hosted in a folder window until Close.
-class HostedBar {
-public:
-    HostedBar() {
-        host::FolderWindowOptions options;
-        options.loadHelperObjects = false;
-        opened_ = band_.Made() && folder_.Open(options) && folder_.HostBand(band_.Unknown(), kBandClsid) == S_OK &&
-                  ::IsWindow(band_->BarHwnd());
-    }
-    ~HostedBar() { Close(); }
-    bool Opened() const { return opened_; }
-    BandObject& Band() const { return band_.Object(); }
-    HWND Bar() const { return band_->BarHwnd(); }
-    void Close() {
-        folder_.CloseBar();
-        folder_.Close();
-        band_.Reset();
-    }
-    // Appends shortcuts to paths, waiting for their icons, and hands them to the loader.
-    void AddWaitingRows(const std::vector<std::wstring>& paths) {
-        for (const std::wstring& path : paths)
-            AppendItem(Bar(), Band().Settings(),
-                       NewShortcutItem(SampleTargets::Parse(path).Get(), IconTiming::Later));
-        Band().RequestMissingIcons();
-    }
+using bandtest::HostedBar;
 
-private:
-    bandtest::LocalBand band_;
-    host::FolderWindow folder_;
-    bool opened_ = false;
-};
+// Appends shortcuts to paths, waiting for their icons, and hands them to the loader.
+void AddWaitingRows(HostedBar& bar, const std::vector<std::wstring>& paths) {
+    for (const std::wstring& path : paths)
+        AppendItem(bar.Bar(), bar.Band().Settings(), NewShortcutItem(SampleTargets::Parse(path).Get(), IconTiming::Later));
+    bar.Band().RequestMissingIcons();
+}
 
 bool AnyRowWaiting(HWND bar) {
     const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
@@ -72,7 +46,7 @@ TEST(BarIcons, ClosingTheBarWhileIconsAreMadeLeavesNothingBehind) {
         // The first bar loads the shell's and GDI's caches, with an icon of every type.
         HostedBar warmUp;
         ASSERT_TRUE(warmUp.Opened());
-        warmUp.AddWaitingRows({samples.Files().begin(), samples.Files().begin() + 5});
+        AddWaitingRows(warmUp, {samples.Files().begin(), samples.Files().begin() + 5});
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !AnyRowWaiting(warmUp.Bar()); }, 10000));
     }
     testsupport::PumpPending();
@@ -83,7 +57,7 @@ TEST(BarIcons, ClosingTheBarWhileIconsAreMadeLeavesNothingBehind) {
     for (int round = 0; round < 3; ++round) {
         HostedBar bar;
         ASSERT_TRUE(bar.Opened());
-        bar.AddWaitingRows(samples.Files());
+        AddWaitingRows(bar, samples.Files());
         EXPECT_TRUE(bar.Band().IconsLoading());
         EXPECT_GT(ModuleLockCount(), locksBefore);
         testsupport::PumpFor(DWORD(20 * round));  // some batches delivered, others on their way
@@ -104,7 +78,7 @@ TEST(BarIcons, AnEntryMovedOrRemovedWhileItsIconIsMadeGetsItsOwnIconOrNone) {
     const int first = int(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0));
     std::vector<std::wstring> paths = samples.Files();
     paths.push_back(samples.Subfolder());
-    bar.AddWaitingRows(paths);
+    AddWaitingRows(bar, paths);
     ASSERT_TRUE(AnyRowWaiting(bar.Bar()));
 
     // Nothing is delivered before messages are pumped: move the last new row

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "BandTesting.h"
-#include "FolderWindow.h"
+#include "HostedBar.h"
 #include "model/ItemList.h"
 #include "support/AppDataFolder.h"
 #include "support/MessagePump.h"
@@ -17,35 +16,9 @@
 #include "support/SampleTargets.h"
 #include "support/TestSupport.h"
 
-using testsupport::kBandClsid;
-
 namespace {
 
-// A bar made in this process, hosted in a folder window until Close.
-class HostedBar {
-public:
-    HostedBar() {
-        host::FolderWindowOptions options;
-        options.loadHelperObjects = false;
-        opened_ = band_.Made() && folder_.Open(options) && folder_.HostBand(band_.Unknown(), kBandClsid) == S_OK &&
-                  ::IsWindow(band_->BarHwnd());
-    }
-    ~HostedBar() { Close(); }
-    bool Opened() const { return opened_; }
-    BandObject& Band() const { return band_.Object(); }
-    HWND Bar() const { return band_->BarHwnd(); }
-    int Count() const { return int(::SendMessageW(Bar(), LB_GETCOUNT, 0, 0)); }
-    void Close() {
-        folder_.CloseBar();
-        folder_.Close();
-        band_.Reset();
-    }
-
-private:
-    bandtest::LocalBand band_;
-    host::FolderWindow folder_;
-    bool opened_ = false;
-};
+using bandtest::HostedBar;
 
 std::string Utf8(const std::wstring& text) {
     const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
