@@ -13,6 +13,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Compiler cache: paths below the checkout are hashed relative to it, so
 # several checkouts of the project share the cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
+# The precompiled system headers are included with -include: without these the
+# cache leaves every file that uses them uncached.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 
 PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
           wine wine64 libwine-dev xvfb xauth x11-utils fonts-liberation fonts-wine
