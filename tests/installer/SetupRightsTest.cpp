@@ -25,29 +25,31 @@ std::wstring SystemFolder() {
     return folder;
 }
 
-std::wstring EnvironmentValue(const wchar_t* name) {
-    wchar_t value[1024] = L"";
-    const DWORD length = ::GetEnvironmentVariableW(name, value, 1024);
-    return length && length < 1024 ? std::wstring(value, length) : std::wstring();
-}
+// Wine's own setting of which copy of a program to run: "native" runs the
+// file in the system folder rather than Wine's built-in tool.
+constexpr wchar_t kWineOverrides[] = L"Software\\Wine\\DllOverrides";
+constexpr wchar_t kIcaclsOverride[] = L"icacls.exe";
 
 // While it lives, <system folder>\icacls.exe is the command recorder (Wine is
-// told to run that file rather than its own built-in tool) and the commands
-// it is started with are written to a file of the test's.
+// told, in its registry settings, to run that file rather than its own
+// built-in tool) and the commands it is started with are written to a file
+// of the test's.
 class RecordedIcacls {
 public:
     explicit RecordedIcacls(const wchar_t* exitCode)
         : tool_(SystemFolder() + L"\\icacls.exe"), saved_(tool_ + L".navitrel-test"),
-          record_(testsupport::UniqueTempPath(L"icacls-record")), overrides_(EnvironmentValue(L"WINEDLLOVERRIDES")) {
+          record_(testsupport::UniqueTempPath(L"icacls-record")) {
         ::DeleteFileW(record_.c_str());
         ready_ = ::MoveFileExW(tool_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING) &&
                  ::CopyFileW((testsupport::ProgramFolder() + L"\\command-recorder.exe").c_str(), tool_.c_str(), FALSE);
         ::SetEnvironmentVariableW(L"NAVITREL_RECORDED_COMMANDS", record_.c_str());
         ::SetEnvironmentVariableW(L"NAVITREL_RECORDER_EXIT", exitCode);
-        ::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", (overrides_ + L";icacls.exe=n").c_str());
+        const wchar_t native[] = L"native";
+        ready_ = ready_ && ::RegSetKeyValueW(HKEY_CURRENT_USER, kWineOverrides, kIcaclsOverride, REG_SZ, native,
+                                             sizeof native) == ERROR_SUCCESS;
     }
     ~RecordedIcacls() {
-        ::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides_.empty() ? nullptr : overrides_.c_str());
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kWineOverrides, kIcaclsOverride);
         ::SetEnvironmentVariableW(L"NAVITREL_RECORDED_COMMANDS", nullptr);
         ::SetEnvironmentVariableW(L"NAVITREL_RECORDER_EXIT", nullptr);
         if (testsupport::FileExists(saved_)) ::MoveFileExW(saved_.c_str(), tool_.c_str(), MOVEFILE_REPLACE_EXISTING);
@@ -72,7 +74,6 @@ private:
     std::wstring tool_;
     std::wstring saved_;
     std::wstring record_;
-    std::wstring overrides_;
     bool ready_ = false;
 };
 
