@@ -140,7 +140,12 @@ public:
 
     // Lines the marker script wrote: how many times a row was opened.
     int Opens() const {
-        const std::string text = testsupport::ReadFileBytes(marker_);
+        // The script may be writing the file this moment: read again then.
+        std::string text = testsupport::ReadFileBytes(marker_);
+        for (int i = 0; i < 100 && text.empty() && testsupport::FileExists(marker_); ++i) {
+            ::Sleep(20);
+            text = testsupport::ReadFileBytes(marker_);
+        }
         int lines = 0;
         for (char c : text) lines += c == '\n';
         return lines;
@@ -153,6 +158,20 @@ public:
         return Opens();
     }
     void ForgetOpens() { ::DeleteFileW(marker_.c_str()); }
+    // After input that should open nothing: past the double-click time, one
+    // click on the first shortcut row; waits for its open with the long budget
+    // and gives every open counted, so an open of the input that lands late
+    // on a loaded machine still shows (expect 1).
+    int OpensEndingWithSentinel() {
+        testsupport::PumpFor(::GetDoubleClickTime() + 50);
+        const std::vector<std::wstring> rows = Rows();
+        int row = 0;
+        while (row < int(rows.size()) && (rows[size_t(row)] == L"-" || rows[size_t(row)] == L"gap")) ++row;
+        EXPECT_LT(row, int(rows.size())) << "no shortcut row for the sentinel click";
+        const POINT at = AtRow(row);
+        Input([&] { testsupport::Click(at); });
+        return OpensAfter(Opens() + 1);
+    }
 
     // Input that may start a nested loop on this thread runs on another thread.
     void Input(const std::function<void()>& input) { ASSERT_TRUE(testsupport::RunInputOnThread(input, 20000)); }

@@ -197,10 +197,14 @@ TEST(Confirm, ALastOptionThatCannotBeSavedIsTold) {
                     [](const LauncherFolder& f) {
                         ASSERT_TRUE(::CreateDirectoryW(f.ConfigPath().c_str(), nullptr));
                     }});
-    // A read-only file, where the file system refuses to write it (Wine lets
-    // root write one all the same: that case is then left out, and said so).
+}
+
+// A read-only config.ini, where the file system refuses to write it. Wine
+// run as root writes one all the same: there the test is skipped, visibly.
+TEST(Confirm, AReadOnlyConfigIniIsTold) {
+    const char kConfig[] = "[Main]\r\nMode=1\r\n[Save]\r\nLastOption=1\r\n";
     bool readOnlyHolds = false;
-    RunConfirmCase({"read-only config.ini", kConfig, 2, L"1", logOff, nullptr,
+    RunConfirmCase({"read-only config.ini", kConfig, 2, L"1", Exit(L"ExitWindowsEx(0,0)"), nullptr,
                     {{L"could not be saved", L"config.ini", SystemText(ERROR_ACCESS_DENIED)}},
                     [&readOnlyHolds](const LauncherFolder& f) {
                         ASSERT_TRUE(::SetFileAttributesW(f.ConfigPath().c_str(),
@@ -211,6 +215,9 @@ TEST(Confirm, ALastOptionThatCannotBeSavedIsTold) {
                         if (!readOnlyHolds) ::CloseHandle(write);
                     },
                     [&readOnlyHolds]() { return readOnlyHolds; }});
+    if (!readOnlyHolds && !HasFailure()) {
+        GTEST_SKIP() << "this system writes a read-only config.ini all the same (Wine run as root)";
+    }
 }
 
 // Only the last option changes; the rest of the file stays as written.
