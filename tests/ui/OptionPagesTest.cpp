@@ -450,8 +450,13 @@ TEST(OptionPages, TheFontButtonSetsTheNamesFontOrLeavesItOnCancel) {
             testsupport::ModalBoxWatcher::ClickButton(dialog, c.confirm ? IDOK : IDCANCEL);
             EXPECT_TRUE(WaitUntilGone(dialog));
             ::SendMessageW(button, WM_NULL, 0, 0);  // the page has handled the dialog's end
-            ::RedrawWindow(f.Bar(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-            namePixelsAfter = WindowPixels(f.Bar()).Count(kNameColour);
+            // The bar repaints by itself: wait for its names to change (a
+            // moment, for Cancel, in which nothing should).
+            for (int i = 0; i < (c.confirm ? 100 : 10); ++i) {
+                ::Sleep(20);
+                namePixelsAfter = WindowPixels(f.Bar()).Count(kNameColour);
+                if (namePixelsAfter != namePixelsBefore) break;
+            }
             d.Done();
         });
         ASSERT_TRUE(dialogSeen) << "the font dialog opened";
