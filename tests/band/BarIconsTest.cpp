@@ -28,6 +28,26 @@ void AddWaitingRows(HostedBar& bar, const std::vector<std::wstring>& paths) {
     bar.Band().RequestMissingIcons();
 }
 
+// An icon as it is drawn: its pixels on white, 32 x 32.
+std::vector<COLORREF> PictureOf(HICON icon) {
+    std::vector<COLORREF> pixels;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 32, 32);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    RECT all{0, 0, 32, 32};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    if (icon && ::DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL)) {
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) pixels.push_back(::GetPixel(dc, x, y));
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
 bool AnyRowWaiting(HWND bar) {
     const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
     for (int row = 0; row < count; ++row) {
@@ -74,12 +94,29 @@ TEST(BarIcons, ClosingTheBarWhileIconsAreMadeLeavesNothingBehind) {
 TEST(BarIcons, AnEntryMovedOrRemovedWhileItsIconIsMadeGetsItsOwnIconOrNone) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
-    SampleTargets samples(L"bar-move", 6, {L"txt", L"bmp", L"ini"});
+    // Types whose shell icons differ here: a plain document, a help file, a
+    // setup package (and the folder).
+    SampleTargets samples(L"bar-move", 6, {L"txt", L"chm", L"msi"});
     HostedBar bar;
     ASSERT_TRUE(bar.Opened());
     const int first = int(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0));
     std::vector<std::wstring> paths = samples.Files();
     paths.push_back(samples.Subfolder());
+    {
+        // A row showing another entry's icon shows only when the types look
+        // different: each sample type's icon is a picture of its own.
+        const std::vector<std::wstring> types{paths[0], paths[1], paths[2], samples.Subfolder()};
+        std::vector<std::vector<COLORREF>> pictures;
+        for (const std::wstring& path : types) {
+            SharedIcon icon = CachedShellIcon(SampleTargets::Parse(path), kShortcutIconSize);
+            pictures.push_back(PictureOf(icon.Get()));
+            ASSERT_FALSE(pictures.back().empty()) << "no icon drawn for " << testing::PrintToString(path);
+        }
+        for (size_t a = 0; a < pictures.size(); ++a)
+            for (size_t b = a + 1; b < pictures.size(); ++b)
+                ASSERT_NE(pictures[a], pictures[b]) << "the icons of " << testing::PrintToString(types[a])
+                                                    << " and " << testing::PrintToString(types[b]) << " look alike";
+    }
     AddWaitingRows(bar, paths);
     ASSERT_TRUE(AnyRowWaiting(bar.Bar()));
 
