@@ -137,11 +137,17 @@ struct ItemsFileLoader::Shared {
         std::vector<StoredRow> read;
         BarFileState result = BarFileState::Read;
         try {
-            XmlReader reader(path.c_str());
-            if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems()))
-                result = SetAsideUnreadable(path);
-            else
-                for (long index = 0; reader.SelectItem(index) && !Cancelled(); ++index) ReadStoredRow(reader, read);
+            // A file held by another program is waited for briefly, then left alone.
+            if (!BarFileOpens(path, kBarFileOpenWaitMs)) {
+                result = BarFileState::Unopened;
+            } else {
+                XmlReader reader(path.c_str());
+                if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems()))
+                    result = SetAsideUnreadable(path);
+                else
+                    for (long index = 0; reader.SelectItem(index) && !Cancelled(); ++index)
+                        ReadStoredRow(reader, read);
+            }
         } catch (const std::exception&) {
             // No XML DOM, or memory ran out: the rows read so far come, and
             // the file, perhaps not read whole, is never written.
