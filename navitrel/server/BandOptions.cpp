@@ -48,7 +48,10 @@ void BandObject::OpenOptions() noexcept {
     {
         // The sheet and its controls in the look of common controls version 6.
         ActivationContextScope scope;
-        ShowOptionsSheet(BarHwnd(), view);
+        // Owned by the bar's top-level window: a bar the host ends meanwhile
+        // does not take the sheet, and its modal loop, down with it.
+        const HWND root = ::GetAncestor(BarHwnd(), GA_ROOT);
+        ShowOptionsSheet(root ? root : BarHwnd(), view);
     }
     // The pages change the live settings as the user goes: the settings file
     // is written at the close even when the sheet was left with its close box.
