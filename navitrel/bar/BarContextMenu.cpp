@@ -117,8 +117,10 @@ void BarWindow::OnContextMenu(int x, int y) {
         command = static_cast<UINT>(
             ::TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD, point.x, point.y, hwnd_, nullptr));
         menuOpen_ = FALSE;
-        if (selected != -1) ::SendMessageW(hwnd_, LB_SETCURSEL, selected, 0);
+        if (hwnd_ && selected != -1) ::SendMessageW(hwnd_, LB_SETCURSEL, selected, 0);
     }
+    // The host ended the bar while the menu was open: its command has no bar left to act on.
+    if (!hwnd_) command = 0;
     if (command >= kFirstShellCommand)
         InvokeShellCommand(command, point);
     else if (command != 0)

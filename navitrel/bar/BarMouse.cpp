@@ -298,6 +298,17 @@ void BarWindow::OnCaptureChanged(HWND newCapture) {
     RestoreDraggedRow();
 }
 
+void BarWindow::PutBackDraggedRow() noexcept {
+    if (!hwnd_) return;
+    if (dragging_) {
+        dragging_ = FALSE;
+        pressedRow_ = -1;
+        if (::GetCapture() == hwnd_) ::ReleaseCapture();
+    }
+    RestoreDraggedRow();
+    RemoveSpacers(hwnd_);
+}
+
 void BarWindow::RestoreDraggedRow() noexcept {
     if (!dragRecord_) return;
     dragRecord_->pictureWindow.Reset();

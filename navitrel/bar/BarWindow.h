@@ -97,6 +97,9 @@ public:
     BOOL Dragging() const noexcept { return dragging_; }
     const DragRecord* CurrentDrag() const noexcept { return dragRecord_.get(); }
     void SetMenuOpen(BOOL open) noexcept { menuOpen_ = open; }
+    // Ends a drag of a row: the row goes back where it came from and every
+    // gap goes. Before the rows are saved, read again or freed.
+    void PutBackDraggedRow() noexcept;
     // Changes to the rows or settings since the bar's files were read.
     // Whatever changes what the files keep (rows added, moved, removed or
     // renamed, a setting changed) calls MarkChanged; a bar with no change

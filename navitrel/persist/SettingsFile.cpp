@@ -198,6 +198,8 @@ BarFileState LoadSettings(const SettingsFileBar& bar) {
     // What a save of this file killed half-way left beside it goes first.
     AtomicFileSave::RemoveLeftovers(path.c_str());
     if (!BarFileExists(path)) return BarFileState::Absent;
+    // A file held by another program is waited for briefly, then left alone.
+    if (!BarFileOpens(path, kBarFileOpenWaitMs)) return BarFileState::Unopened;
     XmlReader reader(path.c_str());
     if (!reader.Loaded() || FAILED(reader.Enter(L"Settings"))) return SetAsideUnreadable(path);
     if (SUCCEEDED(reader.Enter(L"General"))) {

@@ -76,7 +76,11 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
     // The rows show at once (a long file's rows follow while the window
     // keeps answering); targets and icons follow from the background.
     itemsFile_ = StartItemsLoad();
-    if (!ItemsLoading() && ::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0) AddDefaultItems(BarHwnd(), settings_);
+    // A file that would not open gives no first-start entries: the bar shows
+    // nothing until a later read succeeds.
+    if (!ItemsLoading() && ItemsFileState() != BarFileState::Unopened &&
+        ::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0)
+        AddDefaultItems(BarHwnd(), settings_);
     // Settings, item font, window frame and, with the title area shown, the close button.
     settingsFile_ = LoadSettingsFile(SettingsFileParts());
     RelayoutRows(BarHwnd(), settings_);
@@ -122,15 +126,42 @@ STDMETHODIMP BandObject::ShowDW(BOOL show) noexcept {
     return S_OK;
 }
 
+bool BandObject::WriteItemsFile(bool changed) noexcept {
+    HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return false;
+    PutBackDraggedRow();
+    // A bar still loading writes every row of its file, never a part of them.
+    if (changed && ItemsLoading()) FinishItemsRead();
+    if (itemsFile_ == BarFileState::Read) itemsFile_ = ItemsFileState();
+    if (!MayWriteItemsFile(bar, itemsFile_, changed)) return false;
+    SaveItemsFile(bar);
+    return true;
+}
+
+bool BandObject::WriteSettingsFile(bool changed) noexcept {
+    HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return false;
+    if (!MayWriteSettingsFile(bar, settingsFile_, changed)) return false;
+    SaveSettingsFile(SettingsFileParts());
+    return true;
+}
+
 void BandObject::SaveBarFiles(bool always) noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
     const bool changed = always || ChangedSinceLoad();
-    // A bar still loading writes every row of its file, never a part of them.
-    if (changed && ItemsLoading()) FinishItemsRead();
-    if (itemsFile_ == BarFileState::Read) itemsFile_ = ItemsFileState();
-    if (MayWriteItemsFile(bar, itemsFile_, changed)) SaveItemsFile(bar);
-    if (MayWriteSettingsFile(bar, settingsFile_, changed)) SaveSettingsFile(SettingsFileParts());
+    WriteItemsFile(changed);
+    WriteSettingsFile(changed);
+    if (!always) return;
+    // The menu's save says what it left alone, and why.
+    const bool items = !BarFileWritable(itemsFile_);
+    const bool settings = !BarFileWritable(settingsFile_);
+    if (!items && !settings) return;
+    ReportProblem(items && settings
+                      ? L"The items file and the settings file could not be read and were left as they are: "
+                        L"neither was saved."
+                  : items ? L"The items file could not be read and was left as it is: it was not saved."
+                          : L"The settings file could not be read and was left as it is: it was not saved.");
 }
 
 // The files are written here, before the entries are freed, when the bar
@@ -147,6 +178,8 @@ void BandObject::DestroyBar() noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
     ::RevokeDragDrop(bar);
+    // A row being dragged goes with the others, its picture with it.
+    PutBackDraggedRow();
     FreeAllEntries(bar);
     ::DestroyWindow(bar);
 }
@@ -203,10 +236,13 @@ void BandObject::SaveFiles() noexcept { SaveBarFiles(true); }
 // bar keeps answering, and the icons follow from the background.
 void BandObject::ReloadFiles() noexcept {
     HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return;
+    PutBackDraggedRow();
     CancelItemsLoad();
     FreeAllEntries(bar);
+    // What the files are now decides their later writes.
     itemsFile_ = StartItemsLoad(false);
-    LoadSettingsFile(SettingsFileParts());
+    settingsFile_ = LoadSettingsFile(SettingsFileParts());
     RelayoutRows(bar, settings_);
     RequestMissingIcons();
     ::InvalidateRect(bar, nullptr, TRUE);

@@ -94,8 +94,19 @@ public:
     // Writes the items file, then the settings file: with always (the "Save
     // Current Config." command) both, otherwise only what changed since
     // they were read or is not there. A file that was there but could not
-    // be read and stayed in place is never written.
+    // be read and stayed in place is never written; with always, a box says
+    // so.
     void SaveBarFiles(bool always) noexcept;
+
+    // The one gate for every write of each file (a close, the menu's save,
+    // the item dialog's OK, the options sheet's "&Done"): written only while
+    // the bar window lives, when the bar changed something (changed) or the
+    // file is not there, and never over a file that could not be read (held
+    // by another program until a later read succeeds, or not parsed and not
+    // set aside). A row being dragged goes back first and no gap is written.
+    // Whether the file was written.
+    bool WriteItemsFile(bool changed) noexcept;
+    bool WriteSettingsFile(bool changed) noexcept;
 
 private:
     // Makes the bar window, fills the list and reads the settings; whether the window exists.

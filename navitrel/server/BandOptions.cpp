@@ -34,17 +34,27 @@ void BandObject::OpenOptions() noexcept {
         BOOL IsCloseButtonShown() noexcept override { return band_.HostFrame::IsCloseButtonShown(); }
         BOOL ReadDefaultLoad() noexcept override { return ::ReadDefaultLoad(); }
         void WriteDefaultLoad(BOOL load) noexcept override { ::WriteDefaultLoad(load); }
-        void SaveSettingsFile() noexcept override { ::SaveSettingsFile(band_.SettingsFileParts()); }
+        // Through the band's gate: never over a file it could not read, never
+        // once the bar is gone.
+        void SaveSettingsFile() noexcept override { band_.WriteSettingsFile(true); }
 
     private:
         BandObject& band_;
     };
 
     SheetView view(*this);
-    // The sheet and its controls in the look of common controls version 6.
-    ActivationContextScope scope;
-    ShowOptionsSheet(BarHwnd(), view);
+    // The host may let the band go while the sheet is open.
+    ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+    {
+        // The sheet and its controls in the look of common controls version 6.
+        ActivationContextScope scope;
+        // Owned by the bar's top-level window: a bar the host ends meanwhile
+        // does not take the sheet, and its modal loop, down with it.
+        const HWND root = ::GetAncestor(BarHwnd(), GA_ROOT);
+        ShowOptionsSheet(root ? root : BarHwnd(), view);
+    }
     // The pages change the live settings as the user goes: the settings file
     // is written at the close even when the sheet was left with its close box.
-    MarkChanged();
+    // A bar ended meanwhile has nothing left to mark.
+    if (::IsWindow(BarHwnd())) MarkChanged();
 }
