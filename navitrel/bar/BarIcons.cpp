@@ -61,6 +61,7 @@ void BarWindow::OnDestroy() {
     iconLoader_.Stop();
     surfaces_.Free();
     RemoveSiteSubclass();
+    EndDragWithWindow();
     FreeAllEntries(hwnd_);
     SetMsgHandled(FALSE);  // the list box ends its own state too
 }

@@ -6,6 +6,8 @@
 // BarContextMenu.cpp.
 #include "bar/BarWindow.h"
 
+#include <cwchar>
+
 #include "bar/RowLayout.h"
 #include "model/ItemList.h"
 #include "bar/RowPainter.h"
@@ -40,4 +42,15 @@ void BarWindow::OnMeasureItem(MEASUREITEMSTRUCT* item) {
 void BarWindow::OnDeleteItem(const DELETEITEMSTRUCT* item) {
     if (item && item->hwndItem == BarHwnd() && item->itemData)
         FreeBarItem(reinterpret_cast<BarItem*>(item->itemData), TRUE);
+}
+
+// Told after the drop, not inside it: a box there would hold the drag
+// source's window until it is answered.
+void BarWindow::OnDroppedItemsLeftOut(WPARAM count) {
+    if (count == 0) return;
+    wchar_t text[200] = {};
+    std::swprintf(text, sizeof(text) / sizeof(text[0]),
+                  L"The bar takes at most %u items from one drop: the first %u were added, %u were left out.",
+                  unsigned(kMostDroppedItems), unsigned(kMostDroppedItems), unsigned(count));
+    ::MessageBoxW(hwnd_, text, L"", MB_OK);
 }

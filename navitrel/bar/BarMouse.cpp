@@ -318,3 +318,11 @@ void BarWindow::RestoreDraggedRow() noexcept {
     if (index < 0 || count < 0 || index > int(count)) index = -1;
     PlaceDraggedEntry(hwnd_, settings_, dragRecord_, index);
 }
+
+void BarWindow::EndDragWithWindow() noexcept {
+    // Cleared first: letting the mouse go then restores nothing a second time.
+    dragging_ = FALSE;
+    pressedRow_ = -1;
+    if (::GetCapture() == hwnd_) ::ReleaseCapture();
+    RestoreDraggedRow();
+}

@@ -230,6 +230,7 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_DESTROY: OnDestroy(); break;
     case kItemsLoadMessage: OnItemsLoad(); break;
     case kFinishItemsLoadMessage: FinishItemsRead(); break;
+    case kItemsLeftOutMessage: OnDroppedItemsLeftOut(wParam); break;
     default: return false;
     }
     return messageHandled_ != FALSE;

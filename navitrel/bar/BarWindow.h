@@ -83,6 +83,11 @@ public:
     // Drops what is left of a load (before the rows are read again).
     void CancelItemsLoad() noexcept { itemsLoader_.Cancel(); }
 
+    // The most items one drop adds; the rest are left out and the user is
+    // told so (kItemsLeftOutMessage, wParam the count, after the drop).
+    static constexpr size_t kMostDroppedItems = 10000;
+    static constexpr UINT kItemsLeftOutMessage = WM_APP + 0x5A;
+
     // Row whose context menu was opened.
     int ContextRow = 0;
 
@@ -171,6 +176,8 @@ private:
     // A row went without the list operations (a bare LB_DELETESTRING or
     // LB_RESETCONTENT): its record goes with it.
     void OnDeleteItem(const DELETEITEMSTRUCT* item);
+    // A drop named more items than it could add: says how many were left out.
+    void OnDroppedItemsLeftOut(WPARAM count);
     // Icons wait at the background loader (BarIcons.cpp).
     void OnIconsArrived();
     // The window goes: the icon work is cancelled and the kept paint surfaces freed.
@@ -216,6 +223,9 @@ private:
     void ClickRow(int x, int y) noexcept;
     // Puts a dragged row back where it came from and ends the drag.
     void RestoreDraggedRow() noexcept;
+    // The window goes while a row is dragged: the drag ends, its picture
+    // window with it, and the row is back among the entries (freed with them).
+    void EndDragWithWindow() noexcept;
 
     // Paint surfaces kept between paints; freed when the window is destroyed.
     RowSurfaces surfaces_;
