@@ -416,3 +416,27 @@ TEST_F(Dock, APointerCrossingTheDockLeavesTheUsersWindowInFront) {
     EXPECT_FALSE(testsupport::PumpUntil([&] { return ::GetForegroundWindow() != other.Get(); }, 1000))
         << "the foreground went to " << ::GetForegroundWindow();
 }
+
+// Brought to the front, the dock gives its bar the keyboard, and the keys
+// pressed then reach the bar through the dock's message loop.
+TEST_F(Dock, BroughtToTheFrontItGivesTheBarTheKeyboard) {
+    DockProcess dock;
+    HWND window = dock.WaitForDock();
+    ASSERT_TRUE(window);
+    HWND bar = DockProcess::BarOf(window);
+    UniqueHWnd other(::CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 400, 300, 200, 100,
+                                       nullptr, nullptr, nullptr, nullptr));
+    ::SetForegroundWindow(other.Get());
+    testsupport::PumpFor(100);
+    ::SendMessageW(bar, LB_SETCURSEL, WPARAM(-1), 0);
+
+    ::SetForegroundWindow(window);
+    const auto barHasTheKeyboard = [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(bar, nullptr), &info) && info.hwndFocus == bar;
+    };
+    EXPECT_TRUE(testsupport::PumpUntil(barHasTheKeyboard, 5000));
+    testsupport::PressKey(VK_DOWN);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ::SendMessageW(bar, LB_GETCURSEL, 0, 0) == 0; }, 5000));
+}
