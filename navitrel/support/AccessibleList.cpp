@@ -7,6 +7,9 @@
 
 namespace {
 
+// IIDs come from __uuidof: the import library's own IID_IAccessible would
+// clash with the one of libuuid.
+
 // The IAccessible of one list window, over its source.
 class AccessibleList final : public ComObject<AccessibleList, IAccessible> {
 public:
@@ -16,7 +19,7 @@ public:
         *out = nullptr;
         auto* object = new (std::nothrow) AccessibleList(source);
         if (!object) return E_OUTOFMEMORY;
-        return object->Attach(nullptr, IID_IAccessible, reinterpret_cast<void**>(out));
+        return object->Attach(nullptr, __uuidof(IAccessible), reinterpret_cast<void**>(out));
     }
 
     // IDispatch: the members are reached through the vtable only.
@@ -95,8 +98,8 @@ private:
 };
 
 const InterfaceEntry AccessibleList::kInterfaces[2] = {
-    INTERFACE_ENTRY_IID(AccessibleList, IID_IAccessible, IAccessible),
-    INTERFACE_ENTRY_IID(AccessibleList, IID_IDispatch, IDispatch),
+    INTERFACE_ENTRY(AccessibleList, IAccessible),
+    INTERFACE_ENTRY(AccessibleList, IDispatch),
 };
 
 STDMETHODIMP AccessibleList::get_accParent(IDispatch** parent) noexcept {
@@ -332,7 +335,7 @@ bool AnswerAccessibleObject(const std::shared_ptr<AccessibleListSource>& source,
     if (!source || static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) return false;
     ComPtr<IAccessible> accessible;
     if (FAILED(AccessibleList::Create(source, accessible.Put()))) return false;
-    result = ::LresultFromObject(IID_IAccessible, wParam, accessible.Get());
+    result = ::LresultFromObject(__uuidof(IAccessible), wParam, accessible.Get());
     return true;
 }
 

@@ -39,7 +39,7 @@ class BarAccess : public BarInput {
 public:
     ComPtr<IAccessible> Accessible() const {
         ComPtr<IAccessible> accessible;
-        EXPECT_EQ(::AccessibleObjectFromWindow(bar_, OBJID_CLIENT, IID_IAccessible, accessible.PutVoid()), S_OK);
+        EXPECT_EQ(::AccessibleObjectFromWindow(bar_, OBJID_CLIENT, __uuidof(IAccessible), accessible.PutVoid()), S_OK);
         return accessible;
     }
 };

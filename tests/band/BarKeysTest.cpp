@@ -13,13 +13,13 @@ namespace {
 
 class BarKeys : public BarInput {
 public:
-    ComPtr<IInputObject> Input() const { return band_.As<IInputObject>(); }
+    ComPtr<IInputObject> InputObject() const { return band_.As<IInputObject>(); }
     // The folder window in front and the bar given the keyboard, as the host
     // does for Tab and F6.
     void FocusBar() {
         ::SetForegroundWindow(folder_.Window());
         PumpPending();
-        ComPtr<IInputObject> input = Input();
+        ComPtr<IInputObject> input = InputObject();
         ASSERT_TRUE(input);
         ASSERT_EQ(input->UIActivateIO(TRUE, nullptr), S_OK);
         PumpPending();
@@ -122,7 +122,7 @@ TEST_F(BarKeys, TheHostGivesTheKeyboardAndKeepsTabAndF6) {
     ::SetForegroundWindow(folder_.Window());
     ::SetFocus(folder_.FolderArea());
     PumpPending();
-    ComPtr<IInputObject> input = Input();
+    ComPtr<IInputObject> input = InputObject();
     ASSERT_TRUE(input);
     EXPECT_EQ(input->HasFocusIO(), S_FALSE);
 

@@ -12,7 +12,8 @@ namespace testsupport {
 std::vector<HWND> TabOrder(HWND dialog);
 // Where the tab order does not read top to bottom, left to right (a control
 // on the same row is one whose top is within half the taller control's
-// height): one line per control out of place, naming the control IDs; empty
+// height; a group of radio buttons stands where its first button does): one
+// line per control out of place, naming the control IDs; empty
 // when the order follows the layout.
 std::string TabOrderAgainstLayout(HWND dialog);
 
