@@ -84,6 +84,10 @@ private:
     int bandWidth_ = 200;
     bool draggingGrip_ = false;
     bool closing_ = false;
+    // Set once Open succeeded: only a dock that opened ends the message loop
+    // when its window goes. A failed Open leaves the queue alone, so the box
+    // that tells the user why stays up.
+    bool opened_ = false;
 };
 
 }  // namespace dock

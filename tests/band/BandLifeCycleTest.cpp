@@ -24,6 +24,7 @@ struct ProcessCounts {
 };
 
 ProcessCounts CountNow() {
+    bandtest::WaitUntilNavitrelCanUnload();  // the closed bars' workers end on their own
     testsupport::PumpPending();
     DWORD handles = 0;
     ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
