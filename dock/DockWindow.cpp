@@ -244,9 +244,13 @@ LRESULT DockWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
         if (OnSetCursor(lParam)) return TRUE;
         break;
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
         appBar_.Activated();
-        break;
+        // The default handling puts the focus on the dock window itself; the bar takes it from there.
+        const LRESULT result = ::DefWindowProcW(hwnd, msg, wParam, lParam);
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) FocusBand();
+        return result;
+    }
     case WM_WINDOWPOSCHANGED:
         appBar_.WindowPosChanged();
         break;  // on to DefWindowProc, which sends WM_SIZE
@@ -279,6 +283,18 @@ LRESULT DockWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     }
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+bool DockWindow::TranslateBandKeys(MSG& msg) noexcept {
+    if (!band_ || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    ComPtr<IInputObject> input;
+    if (FAILED(band_.As(input)) || input->HasFocusIO() != S_OK) return false;
+    return input->TranslateAcceleratorIO(&msg) == S_OK;
+}
+
+void DockWindow::FocusBand() noexcept {
+    ComPtr<IInputObject> input;
+    if (band_ && SUCCEEDED(band_.As(input))) input->UIActivateIO(TRUE, nullptr);
 }
 
 void DockWindow::OnClose() noexcept {

@@ -36,6 +36,11 @@ public:
     HWND HostWindow() const noexcept override { return hwnd_; }
     void RequestClose() noexcept override;
 
+    // The dock's message loop offers every message to the band first, as
+    // Explorer does: true when the band took the key (then it is not
+    // dispatched again).
+    bool TranslateBandKeys(MSG& msg) noexcept;
+
     // Registered message a second start sends to bring the dock to the front.
     static UINT ActivateMessage() noexcept;
 
@@ -63,6 +68,8 @@ private:
     void OnGripReleased() noexcept;
     bool OnSetCursor(LPARAM lParam) noexcept;
     void BringToFront() noexcept;
+    // The dock came to the front: the bar takes the keyboard.
+    void FocusBand() noexcept;
 
     HWND hwnd_ = nullptr;
     HWND closeButton_ = nullptr;

@@ -29,6 +29,10 @@ public:
     virtual void SaveFiles() noexcept = 0;
     virtual void ReloadFiles() noexcept = 0;
 
+    // The bar window got (true) or lost (false) the keyboard focus: the host
+    // tells its own site, so Explorer knows which band has the keyboard.
+    virtual void BarFocusChanged(bool focused) noexcept = 0;
+
     // Host frame: called at the start of every paint of the bar window, so a
     // pending adjustment of Explorer's bar frame is applied once it shows.
     virtual void ApplyPendingFrameAdjustment() noexcept = 0;

@@ -28,9 +28,13 @@ void BarWindow::OnPaint() {
     if (!PaintEmptyBar(BarHwnd())) SetMsgHandled(FALSE);
 }
 
-// Rows show no focus: a request that only moves the focus draws nothing.
+// The focus shows only while the keyboard is in use: then a request that
+// moves the focus redraws the row with or without its focus rectangle; else
+// it draws nothing.
 void BarWindow::OnDrawItem(DRAWITEMSTRUCT* item) {
-    if (item && item->itemAction != ODA_FOCUS) DrawBarRow(*item, settings_, surfaces_);
+    if (!item || (item->itemAction == ODA_FOCUS && !keyboardCues_)) return;
+    DrawBarRow(*item, settings_, surfaces_);
+    if (keyboardCues_ && (item->itemState & ODS_FOCUS)) DrawRowFocus(*item);
 }
 
 void BarWindow::OnMeasureItem(MEASUREITEMSTRUCT* item) {

@@ -155,6 +155,8 @@ LRESULT BarWindow::CallListBoxProc(UINT msg, WPARAM wParam, LPARAM lParam) noexc
 
 // The entries still in the list go with the window, whoever destroys it.
 void BarWindow::DetachWindow() noexcept {
+    // Accessible objects a reader still holds answer "disconnected" from now on.
+    accessible_.reset();
     ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
 }
@@ -205,7 +207,12 @@ LRESULT BarWindow::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                    DispatchOwnerDraw(msg, wParam, lParam, result);
     messageHandled_ = outerHandled;
     if (handled) return result;
-    return CallListBoxProc(msg, wParam, lParam);
+    if (msg != LB_SETCURSEL) return CallListBoxProc(msg, wParam, lParam);
+    // Every selection change (keys, hot tracking, a click) is told to screen readers.
+    const int before = SelectedRow();
+    result = CallListBoxProc(msg, wParam, lParam);
+    AnnounceSelection(before);
+    return result;
 }
 
 // The bar's own messages: true when the handler kept the handled flag.
@@ -231,6 +238,12 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case kItemsLoadMessage: OnItemsLoad(); break;
     case kFinishItemsLoadMessage: FinishItemsRead(); break;
     case kItemsLeftOutMessage: OnDroppedItemsLeftOut(wParam); break;
+    case WM_KEYDOWN: OnKeyDown(wParam); break;
+    case WM_CHAR: OnChar(static_cast<wchar_t>(wParam)); break;
+    case WM_SETFOCUS: OnSetFocus(); break;
+    case WM_KILLFOCUS: OnKillFocus(); break;
+    case WM_GETOBJECT: result = OnGetObject(wParam, lParam); break;
+    case kOpenRowMessage: OnOpenRow(static_cast<int>(wParam)); break;
     default: return false;
     }
     return messageHandled_ != FALSE;

@@ -244,3 +244,10 @@ void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, R
     }
     row.CopyTo(item.hDC, item.rcItem.left, item.rcItem.top);
 }
+
+void DrawRowFocus(const DRAWITEMSTRUCT& item) noexcept {
+    if (item.itemID == static_cast<UINT>(-1)) return;
+    RECT focus = item.rcItem;
+    ::InflateRect(&focus, -1, -1);
+    ::DrawFocusRect(item.hDC, &focus);
+}

@@ -42,6 +42,9 @@ void DrawShortcutRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, Ro
 // and the row is not drawn.
 void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, RowSurfaces& surfaces) noexcept;
 
+// The keyboard focus on a row just drawn: a focus rectangle inside its edges.
+void DrawRowFocus(const DRAWITEMSTRUCT& item) noexcept;
+
 // The same with surfaces made and freed for this one call.
 void DrawBarRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept;
 void DrawShortcutRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept;

@@ -6,7 +6,7 @@
 #include "persist/SettingsFile.h"
 #include "server/ClassIds.h"
 
-const InterfaceEntry BandObject::kInterfaces[9] = {
+const InterfaceEntry BandObject::kInterfaces[10] = {
     INTERFACE_ENTRY(BandObject, IRailstrip),
     INTERFACE_ENTRY(BandObject, IDispatch),
     INTERFACE_ENTRY(BandObject, IObjectWithSite),
@@ -16,6 +16,7 @@ const InterfaceEntry BandObject::kInterfaces[9] = {
     INTERFACE_ENTRY(BandObject, IDockingWindow),
     INTERFACE_ENTRY(BandObject, IDeskBand),
     INTERFACE_ENTRY(BandObject, IDropTarget),
+    INTERFACE_ENTRY(BandObject, IInputObject),
 };
 
 // The bar window part starts GDI+ and makes the settings with their defaults
@@ -275,7 +276,10 @@ STDMETHODIMP BandObject::DragLeave() noexcept {
 
 STDMETHODIMP BandObject::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept {
     ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
-    return drop_.Drop(data, keys, point, effect);
+    const HRESULT hr = drop_.Drop(data, keys, point, effect);
+    // Rows came in (or none did): screen readers read the list again.
+    if (::IsWindow(BarHwnd())) ::NotifyWinEvent(EVENT_OBJECT_REORDER, BarHwnd(), OBJID_CLIENT, CHILDID_SELF);
+    return hr;
 }
 
 // The browser behind the site

@@ -27,13 +27,13 @@
 
 class BandObject final
     : public ComObject<BandObject, TypeLibDispatch<IRailstrip>, IObjectWithSite, IDeskBand,
-                       IPersistStream, IDropTarget>,
+                       IPersistStream, IDropTarget, IInputObject>,
       public BarHost,
       public BarWindow,
       public HostFrame {
 public:
     // QueryInterface order; IUnknown is answered with the first entry.
-    static const InterfaceEntry kInterfaces[9];
+    static const InterfaceEntry kInterfaces[10];
 
     // Band sizes given to the host (GetBandInfo).
     static constexpr POINTL kMinSize{200, 20};
@@ -75,6 +75,12 @@ public:
     STDMETHODIMP DragLeave() noexcept override;
     STDMETHODIMP Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept override;
 
+    // IInputObject: the host hands the keyboard to the bar (Tab, F6) and
+    // offers it the keys while it has the focus.
+    STDMETHODIMP UIActivateIO(BOOL activate, MSG* msg) noexcept override;
+    STDMETHODIMP HasFocusIO() noexcept override;
+    STDMETHODIMP TranslateAcceleratorIO(MSG* msg) noexcept override;
+
     // The drop target of the shortcut row a drag is over, or null.
     IDropTarget* RowTarget() const noexcept { return drop_.RowTarget(); }
 
@@ -88,6 +94,7 @@ public:
     void ShowAbout() noexcept override;
     void SaveFiles() noexcept override;
     void ReloadFiles() noexcept override;
+    void BarFocusChanged(bool focused) noexcept override;
     void ApplyPendingFrameAdjustment() noexcept override;
     bool AdjustBarPosition(WINDOWPOS* pos) noexcept override;
 
