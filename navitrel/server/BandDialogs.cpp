@@ -3,6 +3,7 @@
 #include "model/ItemList.h"
 #include "persist/ItemsFile.h"
 #include "server/BandObject.h"
+#include "support/DisplayScale.h"
 #include "ui/AboutDialog.h"
 #include "ui/ActivationContextScope.h"
 #include "ui/ShortcutSettingsDialog.h"
@@ -31,11 +32,14 @@ bool EditBandItem(BandObject& band, int row) noexcept {
     BarItem* item = ItemAt(bar, row);
     if (!item) return false;
     ActivationContextScope scope;
+    // Made at the bar's DPI awareness, so the dialog scales as the bar does.
+    DpiContextScope dpi(bar);
     BarItemsOwner owner(bar);
     return ShowShortcutSettingsDialog(::GetActiveWindow(), *item, owner) == IDOK;
 }
 
-void ShowBandAbout(BandObject&) noexcept {
+void ShowBandAbout(BandObject& band) noexcept {
     ActivationContextScope scope;
+    DpiContextScope dpi(band.BarHwnd());
     ShowAboutDialog(::GetActiveWindow());
 }

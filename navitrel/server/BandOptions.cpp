@@ -6,6 +6,7 @@
 #include "bar/RowLayout.h"
 #include "persist/SettingsFile.h"
 #include "server/DefaultLoad.h"
+#include "support/DisplayScale.h"
 #include "ui/ActivationContextScope.h"
 #include "ui/OptionsBar.h"
 #include "ui/OptionsSheet.h"
@@ -43,6 +44,8 @@ void BandObject::OpenOptions() noexcept {
     SheetView view(*this);
     // The sheet and its controls in the look of common controls version 6.
     ActivationContextScope scope;
+    // Made at the bar's DPI awareness, so the sheet scales as the bar does.
+    DpiContextScope dpi(BarHwnd());
     ShowOptionsSheet(BarHwnd(), view);
     // The pages change the live settings as the user goes: the settings file
     // is written at the close even when the sheet was left with its close box.
