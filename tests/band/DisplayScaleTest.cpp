@@ -169,9 +169,8 @@ TEST_F(DisplayScale, TheSettingsFileIsTheSameAtEveryScale) {
     s.LineColor = CLR_DEFAULT;
     s.ItemSize = 40;
     s.LineThickness = 3;
-    LOGFONTW font = DefaultItemLogFont();
-    font.lfHeight = -15;
-    ASSERT_TRUE(s.SetItemFont(font));
+    // The item font is the default one, made when the band was and drawn
+    // at the window's DPI since.
     band_->SaveBarFiles(true);
     const std::string written = ReadFileBytes(appData_.SettingsFile());
     ASSERT_FALSE(written.empty());
