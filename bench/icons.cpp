@@ -79,13 +79,14 @@ private:
 struct Receiver {
     std::map<UINT64, BarItem*> waiting;
     size_t delivered = 0;
+    IconLoader* loader = nullptr;
 };
 
 LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == kIconsArrivedMessage) {
         auto* receiver = reinterpret_cast<Receiver*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        std::unique_ptr<IconBatch> batch(reinterpret_cast<IconBatch*>(lParam));
-        for (IconResult& result : batch->icons) {
+        if (!receiver->loader) return 0;
+        for (IconResult& result : receiver->loader->TakeArrived()) {
             auto found = receiver->waiting.find(result.identity);
             if (found == receiver->waiting.end()) continue;
             found->second->icon = std::move(result.icon);
@@ -107,12 +108,14 @@ double BarRound(HWND window, Receiver& receiver, std::vector<std::unique_ptr<Bar
     }
     const LARGE_INTEGER start = Now();
     IconLoader loader;
+    receiver.loader = &loader;
     for (auto& item : items) loader.Request(window, *item, kShortcutIconSize);
     MSG msg;
     while (receiver.delivered < items.size() && ::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
     const double elapsed = Milliseconds(start, Now());
     icons = CachedIconCount();
     loader.Stop();
+    receiver.loader = nullptr;
     for (auto& item : items) item->icon.Reset();
     return elapsed;
 }

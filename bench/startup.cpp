@@ -15,7 +15,9 @@
 // Bar and floor alternate in rounds of one run; the ratio of their medians is
 // printed for 200 rows (goal: at most 1.2) and for 10,000 rows (load until
 // usable); the worst probe latencies of 1,000 and 10,000 rows are printed
-// against 50 ms.
+// against 50 ms. A round whose bar does not hold every row of its file,
+// when painted and again after its icons came, makes the benchmark fail
+// (exit status 1): its figures would time a smaller bar.
 #include <windows.h>
 #include <ole2.h>
 #include <shlobj.h>
@@ -153,13 +155,19 @@ struct BarFigures {
     double worstAt = 0;
     double sited = 0;
     double rowsIn = 0;
+    // The rows the bar held when it was painted, and after its icons came:
+    // a round counts only when both are every row of the file.
+    int rowsPainted = -1;
+    int rowsAfterIcons = -1;
 };
 
 // Pumps this thread's messages until the bar window holds rows rows (a long
-// file's rows come in while the thread keeps answering).
+// file's rows come in while the thread keeps answering), or it is gone, or
+// two minutes pass.
 void PumpUntilRows(HWND bar, int rows) {
+    const ULONGLONG until = ::GetTickCount64() + 120000;
     MSG msg;
-    while (::IsWindow(bar) && ::SendMessageW(bar, LB_GETCOUNT, 0, 0) < rows) {
+    while (::IsWindow(bar) && ::SendMessageW(bar, LB_GETCOUNT, 0, 0) < rows && ::GetTickCount64() < until) {
         if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
             continue;
@@ -167,6 +175,9 @@ void PumpUntilRows(HWND bar, int rows) {
         ::DispatchMessageW(&msg);
     }
 }
+
+// The rows the bar window holds; -1 when it is gone.
+int RowCount(HWND bar) { return ::IsWindow(bar) ? int(::SendMessageW(bar, LB_GETCOUNT, 0, 0)) : -1; }
 
 // Answers this thread's messages for ms milliseconds.
 void PumpFor(double ms) {
@@ -200,8 +211,10 @@ BarFigures BarRound(int rows) {
     figures.rowsIn = Milliseconds(start, Now());
     ::RedrawWindow(folder.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     figures.usable = Milliseconds(start, Now());
+    figures.rowsPainted = RowCount(bar);
     // The icons follow: the probe keeps measuring while they arrive.
     PumpFor(300);
+    figures.rowsAfterIcons = RowCount(bar);
     figures.worstLatency = probe.Finish();
     figures.worstAt = Milliseconds(start, probe.worstSent_);
     folder.CloseBar();
@@ -261,18 +274,30 @@ struct CaseFigures {
     double floor = 0;
     double worst = 0;
     BarFigures worstRound;  // the round with the longest wait
+    int rows = 0;
+    // Rounds whose bar did not hold every row of the file (what it held, the last one).
+    int incompleteRounds = 0;
+    int rowsHeld = 0;
 };
 
 CaseFigures MeasureCase(const std::wstring& itemsFile, const std::vector<std::wstring>& paths, int rows,
                         HWND paintWindow, int rounds) {
     CaseFigures figures;
-    if (!WriteItemsFile(itemsFile, paths, rows)) return figures;
+    figures.rows = rows;
+    if (!WriteItemsFile(itemsFile, paths, rows)) {
+        figures.incompleteRounds = rounds;
+        return figures;
+    }
     BarRound(rows);  // warm-up
     std::vector<double> bar, floor;
     for (int round = 0; round < rounds; ++round) {
         // Closing the bar saves the file again: the same rows.
         WriteItemsFile(itemsFile, paths, rows);
         const BarFigures measured = BarRound(rows);
+        if (measured.rowsPainted != rows || measured.rowsAfterIcons != rows) {
+            ++figures.incompleteRounds;
+            figures.rowsHeld = measured.rowsPainted != rows ? measured.rowsPainted : measured.rowsAfterIcons;
+        }
         bar.push_back(measured.usable);
         if (measured.worstLatency >= figures.worst) {
             figures.worst = measured.worstLatency;
@@ -321,6 +346,15 @@ int wmain() {
         std::printf("ratio    usable 10000 rows: bar / floor = %.3f\n", large.bar / large.floor);
         std::printf("ratio    never hung 1000 rows: worst probe / 50 ms = %.3f (goal <= 1.0)\n", thousand.worst / 50.0);
         std::printf("ratio    never hung 10000 rows: worst probe / 50 ms = %.3f (goal <= 1.0)\n", large.worst / 50.0);
+
+        // A bar that lost rows (or never got them) measured something else:
+        // its figures are no result.
+        for (const CaseFigures* shown : {&small, &thousand, &large}) {
+            if (shown->incompleteRounds == 0) continue;
+            std::printf("FAILED   %d rows: in %d round(s) the bar held %d rows, not every row of its file\n",
+                        shown->rows, shown->incompleteRounds, shown->rowsHeld);
+            result = 1;
+        }
 
         ::DeleteFileW(itemsFile.c_str());
         if (hadFile) ::MoveFileExW(aside.c_str(), itemsFile.c_str(), MOVEFILE_REPLACE_EXISTING);

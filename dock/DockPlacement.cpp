@@ -5,6 +5,7 @@
 
 #include "DockIds.h"
 #include "support/Handles.h"
+#include "support/RegistryText.h"
 
 namespace dock {
 
@@ -14,14 +15,9 @@ constexpr wchar_t kLeft[] = L"Left";
 constexpr wchar_t kRight[] = L"Right";
 
 std::wstring ReadString(HKEY key, const wchar_t* name) {
-    DWORD type = 0;
-    DWORD bytes = 0;
-    if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != REG_SZ)
-        return std::wstring();
-    std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 1, L'\0');
-    if (::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &bytes) != ERROR_SUCCESS)
-        return std::wstring();
-    return std::wstring(text.data());
+    std::wstring text;
+    ReadRegistryText(key, nullptr, name, text);
+    return text;
 }
 
 void WriteString(HKEY key, const wchar_t* name, const std::wstring& value) {

@@ -79,6 +79,7 @@ HRESULT DockWindow::Open(IUnknown* band, const CLSID& bandClsid) noexcept {
     if (SUCCEEDED(band_.As(docking))) docking->ShowDW(TRUE);
     ::ShowWindow(hwnd_, SW_SHOW);
     ::SetForegroundWindow(hwnd_);
+    opened_ = true;
     return S_OK;
 }
 
@@ -316,7 +317,7 @@ void DockWindow::OnClose() noexcept {
 void DockWindow::OnDestroy() noexcept {
     CloseBand();
     appBar_.Remove();
-    ::PostQuitMessage(kExitClosed);
+    if (opened_) ::PostQuitMessage(kExitClosed);
 }
 
 // The frame strip: a grip of two raised bars, the band's title and an etched

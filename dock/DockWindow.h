@@ -81,6 +81,10 @@ private:
     UINT dpi_ = 96;
     bool draggingGrip_ = false;
     bool closing_ = false;
+    // Set once Open succeeded: only a dock that opened ends the message loop
+    // when its window goes. A failed Open leaves the queue alone, so the box
+    // that tells the user why stays up.
+    bool opened_ = false;
 };
 
 }  // namespace dock

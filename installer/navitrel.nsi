@@ -41,9 +41,19 @@ Unicode true
 
 !define PRODUCT "Navitrel"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Navitrel"
-!define START_MENU "$SMPROGRAMS\Navitrel"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
-!define RUN_VALUE "Navitrel Dock"
+; The two setups can be installed side by side on 64-bit Windows. The Start
+; menu and the current user's Run key are shared by 32-bit and 64-bit
+; programs, so each setup has its own Start-menu folder and sign-in entry:
+; removing one leaves the other's shortcuts alone. (The Add/Remove Programs
+; entry and the registration live in each one's own registry view.)
+!if "${ARCH}" == "x64"
+  !define START_MENU "$SMPROGRAMS\Navitrel"
+  !define RUN_VALUE "Navitrel Dock"
+!else
+  !define START_MENU "$SMPROGRAMS\Navitrel (32-bit)"
+  !define RUN_VALUE "Navitrel Dock (32-bit)"
+!endif
 
 Name "${PRODUCT}"
 Caption "${PRODUCT} ${VERSION} (${BITS}) Setup"
@@ -99,6 +109,8 @@ FunctionEnd
 
 Section "Navitrel" SectionMain
   SectionIn RO
+  CreateDirectory "$INSTDIR"
+  Call RestrictFolderOutsideProgramFiles
   SetOutPath "$INSTDIR"
   ; A folder window with the bar open holds navitrel.dll: setup then asks to
   ; close it and retry.
@@ -148,6 +160,68 @@ Section "Navitrel" SectionMain
   ${EndIf}
 SectionEnd
 
+;---- Rights of a folder outside Program Files --------------------------------
+; Every user's Explorer loads navitrel.dll from the installation folder. A
+; folder under Program Files inherits rights that let only administrators
+; change it. Any other folder inherits its parent's: C:\Navitrel, for one,
+; would let every signed-in user replace the DLL. There setup makes
+; Administrators the owner, removes the inherited rights and grants full
+; control to Administrators and SYSTEM and read and run to Users. The groups
+; are named by their well-known SIDs, which read the same in every language.
+; When that fails, setup stops before it installs anything there.
+
+; $0: a full path, $1: a folder. $2 = 1 when $0 is $1 or lies below it.
+Function IsInFolder
+  StrCpy $2 0
+  StrCmp $1 "" done
+  StrLen $3 $1
+  StrCpy $4 $0 $3
+  StrCmp $4 $1 0 done  ; not case-sensitive
+  StrCpy $4 $0 1 $3
+  StrCmp $4 "" 0 +2
+    StrCpy $2 1
+  StrCmp $4 "\" 0 +2
+    StrCpy $2 1
+  done:
+FunctionEnd
+
+; $R0: the command line. Runs it, logs its output in the details and leaves
+; its exit code (or "error" when it could not be started) in $R1.
+Function RunRightsCommand
+  DetailPrint "Running: $R0"
+  nsExec::ExecToLog $R0
+  Pop $R1
+  DetailPrint "Exit code: $R1"
+FunctionEnd
+
+Function RestrictFolderOutsideProgramFiles
+  GetFullPathName $0 "$INSTDIR"
+  StrCmp $0 "" 0 +2
+    StrCpy $0 "$INSTDIR"
+  GetFullPathName $1 "$PROGRAMFILES64"
+  Call IsInFolder
+  StrCmp $2 1 protected
+  GetFullPathName $1 "$PROGRAMFILES32"
+  Call IsInFolder
+  StrCmp $2 1 protected
+  DetailPrint "$0 is outside Program Files: only administrators may change it."
+  StrCpy $R0 '"$SYSDIR\icacls.exe" "$0" /setowner *S-1-5-32-544 /T /C /Q'
+  Call RunRightsCommand
+  StrCmp $R1 0 0 failed
+  StrCpy $R0 '"$SYSDIR\icacls.exe" "$0" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX /Q'
+  Call RunRightsCommand
+  StrCmp $R1 0 0 failed
+  Return
+  protected:
+    DetailPrint "$0 is in Program Files and keeps the rights it has there."
+    Return
+  failed:
+    MessageBox MB_OK|MB_ICONSTOP "Setup could not limit the rights of$\r$\n$0$\r$\nto administrators (icacls ended with $R1). Every user's Explorer loads Navitrel from this folder, so any user who may change it could change what Explorer runs.$\r$\n$\r$\nChoose a folder in Program Files, or one only administrators may change." /SD IDOK
+    RMDir "$0"  ; only when setup's own empty folder
+    Abort "The rights of $0 could not be limited; nothing was installed there."
+FunctionEnd
+;-------------------------------------------------------------------------------
+
 !if /FileExists "${BUILD_DIR}/navitrel-dock.exe"
 ; Off by default: the dock starts at sign-in only when the user asks for it.
 Section /o "Start the dock at sign-in" SectionDockAtSignIn
@@ -177,12 +251,17 @@ Section "Uninstall"
   Delete /REBOOTOK "$INSTDIR\navitrel.dll"
   Delete /REBOOTOK "$INSTDIR\powerdusk.exe"
   Delete /REBOOTOK "$INSTDIR\navitrel-dock.exe"
-  Delete "$INSTDIR\config.ini"
+  Call un.RemoveConfigIfUnchanged
   Delete "$INSTDIR\readme.html"
   Delete "$INSTDIR\install.html"
   Delete "$INSTDIR\uninstall.exe"
-  ; Not /r: files a user put in the folder keep it.
-  RMDir /REBOOTOK "$INSTDIR"
+  ; Not /r: files a user put in the folder keep it. A kept config.ini is no
+  ; reason to ask for a restart.
+  ${If} ${FileExists} "$INSTDIR\config.ini"
+    RMDir "$INSTDIR"
+  ${Else}
+    RMDir /REBOOTOK "$INSTDIR"
+  ${EndIf}
 
   Delete "${START_MENU}\Powerdusk.lnk"
   Delete "${START_MENU}\Navitrel Read Me.lnk"
@@ -192,3 +271,53 @@ Section "Uninstall"
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
+
+; config.ini is removed only when it is, byte for byte, the sample setup
+; installed. One the user changed is their own: it stays, and with it the
+; folder, and the details say so.
+Function un.RemoveConfigIfUnchanged
+  IfFileExists "$INSTDIR\config.ini" 0 done
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\sample-config.ini" "${SAMPLE_CONFIG}"
+  StrCpy $R0 "$INSTDIR\config.ini"
+  StrCpy $R1 "$PLUGINSDIR\sample-config.ini"
+  Call un.SameBytes
+  ${If} $R2 == 1
+    Delete "$INSTDIR\config.ini"
+  ${Else}
+    DetailPrint "Kept $INSTDIR\config.ini: it was changed after setup installed it."
+    DetailPrint "Kept the folder $INSTDIR, which holds it."
+  ${EndIf}
+  done:
+FunctionEnd
+
+; $R2 = 1 when the files $R0 and $R1 can be read and hold the same bytes.
+Function un.SameBytes
+  StrCpy $R2 0
+  ClearErrors
+  FileOpen $R3 $R0 r
+  IfErrors done
+  FileOpen $R4 $R1 r
+  IfErrors closeFirst
+  ${Do}
+    ClearErrors
+    FileReadByte $R3 $R5
+    IfErrors 0 +2
+      StrCpy $R5 "end"
+    ClearErrors
+    FileReadByte $R4 $R6
+    IfErrors 0 +2
+      StrCpy $R6 "end"
+    ${If} $R5 != $R6
+      ${Break}
+    ${EndIf}
+    ${If} $R5 == "end"
+      StrCpy $R2 1
+      ${Break}
+    ${EndIf}
+  ${Loop}
+  FileClose $R4
+  closeFirst:
+  FileClose $R3
+  done:
+FunctionEnd

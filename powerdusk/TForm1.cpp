@@ -2,7 +2,7 @@
 #include "TForm1.h"
 
 #include "Application.h"
-#include "ConfigFile.h"
+#include "LastOption.h"
 #include "PowerActions.h"
 #include "UserMessages.h"
 
@@ -115,12 +115,13 @@ void TForm1::FormKeyPress(wchar_t key) {
 }
 
 // Stores the chosen entry as the last option, carries out its action and ends.
-// What fails on the way is told to the user while the window is still open.
+// An action the system refuses is told to the user while the window is still open.
 void TForm1::BitBtn1Click() {
     int index = static_cast<int>(::SendMessageW(comboBox1_, CB_GETCURSEL, 0, 0));
     if (index < 0) index = -1;
-    if (!ConfigFile(configPath_).WriteString(L"save", L"LastOption", std::to_wstring(index)))
-        ShowFailure(SaveFailureText(configPath_, ::GetLastError()));
+    // A choice that cannot be remembered is no reason to tell the user: the
+    // action is what was asked for.
+    LastOption(configPath_, LastOption::PerUserPath()).Write(index);
     if (!actions_.CarryOut(index) && PowerActions::IsAction(index))
         ShowFailure(RefusedRequestText(index, actions_.LastError()));
     Close();

@@ -7,6 +7,7 @@
 #include "Application.h"
 #include "ConfigFile.h"
 #include "ConfigReader.h"
+#include "LastOption.h"
 #include "TForm1.h"
 #include "TextConversions.h"
 
@@ -214,7 +215,7 @@ void TForm1::ApplyEntryTexts(ConfigReader& reader) {
 
 // An index outside the list leaves it without a selection.
 void TForm1::ApplyLastOption(ConfigReader& reader) {
-    int index = reader.Integer(L"Save", L"LastOption", 0);
+    int index = LastOption(configPath_, LastOption::PerUserPath()).Read(reader.Integer(L"Save", L"LastOption", 0));
     ::SendMessageW(comboBox1_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 

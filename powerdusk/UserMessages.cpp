@@ -42,9 +42,4 @@ std::wstring RefusedRequestText(int index, DWORD error) {
     return std::wstring(WhatDidNotHappen(index)) + L"\n\n" + SystemErrorText(error);
 }
 
-std::wstring SaveFailureText(const std::wstring& configPath, DWORD error) {
-    return L"The chosen action could not be saved as the last option in \"" + configPath +
-           L"\".\n\n" + SystemErrorText(error);
-}
-
 }  // namespace powerdusk

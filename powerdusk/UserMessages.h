@@ -16,7 +16,5 @@ std::wstring SystemErrorText(DWORD error);
 // PowerActions::Action) was refused with the given error.
 std::wstring RefusedRequestText(int index, DWORD error);
 
-// What to tell the user when the last option could not be written to configPath.
-std::wstring SaveFailureText(const std::wstring& configPath, DWORD error);
 
 }  // namespace powerdusk

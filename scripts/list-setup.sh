@@ -17,8 +17,8 @@ expected=(navitrel.dll powerdusk.exe config.ini readme.html install.html uninsta
 status=0
 for arch in ${*:-${NAVITREL_ARCHS:-x64 x86}}; do
   case "$arch" in
-    x64) target=amd64-unicode machine=8664 ;;
-    x86) target=x86-unicode machine=14c ;;
+    x64) target=amd64-unicode machine=8664 menu='Navitrel' run='Navitrel Dock' ;;
+    x86) target=x86-unicode machine=14c menu='Navitrel (32-bit)' run='Navitrel Dock (32-bit)' ;;
     *) log "unknown architecture $arch"; exit 2 ;;
   esac
   report="$BUILD_DIR/$arch/navitrel-setup-$arch.log"
@@ -38,6 +38,12 @@ for arch in ${*:-${NAVITREL_ARCHS:-x64 x86}}; do
   for program in navitrel.dll powerdusk.exe; do
     [ "$(pe_machine "$BUILD_DIR/$arch/$program")" = "$machine" ] || { log "$arch/$program is not an $arch program"; status=1; }
   done
+  # Each setup has a Start-menu folder and a sign-in entry of its own: the
+  # Start menu and the user's Run key are shared by both architectures.
+  if grep '^CreateShortcut: ' "$report" | grep -qv "^CreateShortcut: \"\\\$SMPROGRAMS\\\\$menu\\\\"; then
+    log "navitrel-setup-$arch.exe makes shortcuts outside its Start-menu folder \"$menu\""; status=1
+  fi
+  grep -qF "\\Run\\$run=" "$report" || { log "navitrel-setup-$arch.exe has no sign-in entry \"$run\""; status=1; }
   for name in "${expected[@]}"; do
     printf '%s\n' "${files[@]}" | grep -qx "$name" || { log "navitrel-setup-$arch.exe lacks $name"; status=1; }
   done

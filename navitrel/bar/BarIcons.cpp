@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "model/BarItem.h"
 #include "model/ItemList.h"
@@ -23,14 +24,14 @@ void BarWindow::RequestMissingIcons() noexcept {
     }
 }
 
-// Each icon goes to the record that carries its identity, wherever that row is
-// now (or to the entry being dragged); an icon whose item is gone is freed
-// with the batch.
-void BarWindow::OnIconsArrived(IconBatch* batch) {
-    std::unique_ptr<IconBatch> owned(batch);
-    if (!owned) return;
+// A wake-up from the loader (it carries nothing): each icon waiting goes to
+// the record that carries its identity, wherever that row is now (or to the
+// entry being dragged); an icon whose item is gone is freed here.
+void BarWindow::OnIconsArrived() {
+    std::vector<IconResult> arrived = iconLoader_.TakeArrived();
+    if (arrived.empty()) return;
     std::unordered_map<UINT64, IconResult*> waiting;
-    for (IconResult& result : owned->icons) waiting[result.identity] = &result;
+    for (IconResult& result : arrived) waiting[result.identity] = &result;
 
     auto deliver = [&waiting](BarItem* item) {
         if (!item || !item->iconPending) return false;

@@ -233,7 +233,7 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_MOUSELEAVE: OnMouseLeave(); break;
     case WM_MOUSEHOVER: OnMouseHover(x, y); break;
     case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<HWND>(lParam)); break;
-    case kIconsArrivedMessage: OnIconsArrived(reinterpret_cast<IconBatch*>(lParam)); break;
+    case kIconsArrivedMessage: OnIconsArrived(); break;
     case WM_DESTROY: OnDestroy(); break;
     case kItemsLoadMessage: OnItemsLoad(); break;
     case kFinishItemsLoadMessage: FinishItemsRead(); break;

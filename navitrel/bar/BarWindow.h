@@ -168,8 +168,8 @@ private:
     // A row went without the list operations (a bare LB_DELETESTRING or
     // LB_RESETCONTENT): its record goes with it.
     void OnDeleteItem(const DELETEITEMSTRUCT* item);
-    // A batch of icons from the background loader (BarIcons.cpp).
-    void OnIconsArrived(IconBatch* batch);
+    // Icons wait at the background loader (BarIcons.cpp).
+    void OnIconsArrived();
     // The window goes: the icon work is cancelled and the kept paint surfaces freed.
     void OnDestroy();
     // The window's DPI changed with its parent's (it moved to a display of

@@ -1,153 +1,189 @@
 #include "model/IconLoader.h"
 
-#include <memory>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <utility>
 
 #include "model/BarItem.h"
+#include "support/Handles.h"
 #include "support/Module.h"
+#include "support/WorkerStepHook.h"
 
 namespace {
 
-// A batch is posted when the queue runs dry, when it holds this many icons or
-// when its first icon has waited this long.
+// The bar is woken when this many icons wait for it, when the first of them
+// has waited this long, or when the queue runs dry.
 constexpr size_t kBatchIcons = 64;
-constexpr DWORD kBatchMilliseconds = 40;
-
-// Waits for handle while delivering only messages sent to this thread (a
-// worker that sends to one of our windows is not dead-locked), never posted
-// ones: nothing of the bar runs again while it closes.
-void WaitDeliveringSentMessages(HANDLE handle) noexcept {
-    for (;;) {
-        const DWORD woke = ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE);
-        if (woke != WAIT_OBJECT_0 + 1) return;
-        MSG msg;
-        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
-void FreeUndeliveredBatches(HWND window) noexcept {
-    if (!window || !::IsWindow(window)) return;
-    MSG msg;
-    while (::PeekMessageW(&msg, window, kIconsArrivedMessage, kIconsArrivedMessage, PM_REMOVE))
-        delete reinterpret_cast<IconBatch*>(msg.lParam);
-}
+constexpr ULONGLONG kBatchMilliseconds = 40;
 
 }  // namespace
+
+// What the bar thread and the worker share. The bar queues jobs and takes the
+// icons made; the worker does the rest. Everything but the event is guarded
+// by the lock.
+struct IconLoader::Shared {
+    struct Job {
+        UINT64 identity = 0;
+        ShellPidl target;
+        int size = 0;
+    };
+
+    std::mutex lock;
+    HWND window = nullptr;
+    bool cancelled = false;
+    bool posted = false;  // a wake-up is on its way to the window
+    std::deque<Job> jobs;
+    std::vector<IconResult> arrived;
+    UniqueKernelHandle wake;  // auto-reset: a request came, or the bar let go
+
+    bool Cancelled() {
+        std::lock_guard<std::mutex> hold(lock);
+        return cancelled;
+    }
+
+    bool TakeJob(Job& job) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (cancelled || jobs.empty()) return false;
+        job = std::move(jobs.front());
+        jobs.pop_front();
+        return true;
+    }
+
+    // Wakes the bar (one wake-up at a time; never once the bar let go).
+    void Notify() {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!posted && !cancelled && !arrived.empty())
+            posted = ::PostMessageW(window, kIconsArrivedMessage, 0, 0) != FALSE;
+    }
+
+    // False once the bar let go: the icon goes with result.
+    bool Queue(IconResult& result) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (cancelled) return false;
+        try {
+            arrived.push_back(std::move(result));
+        } catch (...) {
+            // Memory ran out: the icon goes, its row keeps the placeholder.
+        }
+        return true;
+    }
+
+    void Work() noexcept {
+        size_t waiting = 0;
+        ULONGLONG firstWaiting = 0;
+        for (;;) {
+            Job job;
+            if (TakeJob(job)) {
+                IconResult result;
+                result.identity = job.identity;
+                if (WorkerStepAllowed(WorkerStep::ExtractIcon, nullptr))
+                    result.icon = CachedShellIcon(job.target, job.size);
+                if (!Queue(result)) return;
+                if (waiting++ == 0) firstWaiting = ::GetTickCount64();
+                if (waiting >= kBatchIcons || ::GetTickCount64() - firstWaiting >= kBatchMilliseconds) {
+                    Notify();
+                    waiting = 0;
+                }
+                continue;
+            }
+            if (Cancelled()) return;
+            Notify();
+            waiting = 0;
+            // Nothing queued: sleep until a request or the bar lets go,
+            // delivering what is sent to this apartment meanwhile.
+            HANDLE handle = wake.Get();
+            const DWORD woke = ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT);
+            if (woke == WAIT_OBJECT_0 + 1) {
+                MSG msg;
+                while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+            } else if (woke != WAIT_OBJECT_0) {
+                return;
+            }
+        }
+    }
+
+    static DWORD WINAPI ThreadMain(void* param) noexcept {
+        HMODULE module = nullptr;
+        {
+            std::unique_ptr<std::shared_ptr<Shared>> held(static_cast<std::shared_ptr<Shared>*>(param));
+            std::shared_ptr<Shared> shared = std::move(*held);
+            held.reset();
+            const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+            shared->Work();
+            // The last owner may be this thread: the icons and targets left
+            // go before COM does.
+            shared.reset();
+            if (SUCCEEDED(com)) ::CoUninitialize();
+        }
+        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                             reinterpret_cast<LPCWSTR>(&ThreadMain), &module);
+        UnlockModule();
+        // The reference taken by Start goes as the thread ends, never before.
+        ::FreeLibraryAndExitThread(module, 0);
+        return 0;
+    }
+
+    // A worker for window, holding the module until its very end; null when
+    // no thread can be had.
+    static std::shared_ptr<Shared> Start(HWND window) {
+        auto shared = std::make_shared<Shared>();
+        shared->window = window;
+        shared->wake.Reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        if (!shared->wake || !WorkerStepAllowed(WorkerStep::StartThread, nullptr)) return nullptr;
+        HMODULE module = nullptr;
+        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&ThreadMain), &module);
+        LockModule();
+        auto* param = new (std::nothrow) std::shared_ptr<Shared>(shared);
+        HANDLE thread = param ? ::CreateThread(nullptr, 0, ThreadMain, param, 0, nullptr) : nullptr;
+        if (!thread) {
+            delete param;
+            UnlockModule();
+            if (module) ::FreeLibrary(module);
+            return nullptr;
+        }
+        ::CloseHandle(thread);
+        return shared;
+    }
+};
 
 bool IconLoader::Request(HWND window, const BarItem& item, int size) noexcept {
     if (item.target.Empty() || !window) return false;
     ShellPidl target(item.target.CopyOut());
     if (target.Empty()) return false;
     try {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (window_ && window_ != window) return false;  // one loader serves one window
-        window_ = window;
-        jobs_.push_back(Job{item.identity, std::move(target), size});
+        if (!shared_) shared_ = Shared::Start(window);
+        if (!shared_) return false;
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        if (shared_->window != window) return false;  // one loader serves one window
+        shared_->jobs.push_back(Shared::Job{item.identity, std::move(target), size});
     } catch (...) {
         return false;
     }
-    if (!StartWorker()) {
-        std::lock_guard<std::mutex> hold(lock_);
-        jobs_.clear();
-        return false;
-    }
-    ::SetEvent(wake_.Get());
+    ::SetEvent(shared_->wake.Get());
     return true;
 }
 
-bool IconLoader::StartWorker() noexcept {
-    if (thread_) return true;
-    if (!wake_) wake_.Reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    if (!wake_) return false;
-    stopping_ = false;
-    LockModule();  // the worker runs code of this module until Stop has joined it
-    thread_.Reset(::CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
-    if (!thread_) {
-        UnlockModule();
-        return false;
-    }
-    return true;
+std::vector<IconResult> IconLoader::TakeArrived() noexcept {
+    std::vector<IconResult> taken;
+    if (!shared_) return taken;
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->posted = false;
+    taken.swap(shared_->arrived);
+    return taken;
 }
 
 void IconLoader::Stop() noexcept {
-    if (!thread_) return;
+    if (!shared_) return;
+    // Freed here, on the bar's thread, once the lock is let go.
+    std::vector<IconResult> undelivered;
+    std::deque<Shared::Job> queued;
     {
-        std::lock_guard<std::mutex> hold(lock_);
-        stopping_ = true;
-        jobs_.clear();
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        shared_->cancelled = true;
+        undelivered.swap(shared_->arrived);
+        queued.swap(shared_->jobs);
     }
-    ::SetEvent(wake_.Get());
-    WaitDeliveringSentMessages(thread_.Get());
-    thread_.Reset();
-    UnlockModule();
-    FreeUndeliveredBatches(window_);
-    std::lock_guard<std::mutex> hold(lock_);
-    window_ = nullptr;
-    stopping_ = false;
-}
-
-DWORD WINAPI IconLoader::ThreadMain(void* self) noexcept {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    static_cast<IconLoader*>(self)->Run();
-    if (SUCCEEDED(com)) ::CoUninitialize();
-    return 0;
-}
-
-bool IconLoader::TakeJob(Job& job) noexcept {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (stopping_ || jobs_.empty()) return false;
-    job = std::move(jobs_.front());
-    jobs_.pop_front();
-    return true;
-}
-
-void IconLoader::Post(IconBatch* batch) noexcept {
-    std::unique_ptr<IconBatch> owned(batch);
-    if (!owned || owned->icons.empty()) return;
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (stopping_) return;
-    }
-    if (::PostMessageW(window_, kIconsArrivedMessage, 0, reinterpret_cast<LPARAM>(owned.get()))) owned.release();
-}
-
-void IconLoader::Run() noexcept {
-    std::unique_ptr<IconBatch> batch;
-    DWORD batchStart = 0;
-    for (;;) {
-        Job job{0, ShellPidl(), 0};
-        if (TakeJob(job)) {
-            IconResult result;
-            result.identity = job.identity;
-            result.icon = CachedShellIcon(job.target, job.size);
-            try {
-                if (!batch) {
-                    batch.reset(new IconBatch);
-                    batchStart = ::GetTickCount();
-                }
-                batch->icons.push_back(std::move(result));
-            } catch (...) {
-                continue;  // the icon goes with result; its row keeps the placeholder
-            }
-            if (batch->icons.size() >= kBatchIcons || ::GetTickCount() - batchStart >= kBatchMilliseconds)
-                Post(batch.release());
-            continue;
-        }
-        Post(batch.release());
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            if (stopping_) return;
-        }
-        // Nothing queued: sleep until a request or Stop, delivering what is
-        // sent to this apartment meanwhile.
-        HANDLE wake = wake_.Get();
-        const DWORD woke = ::MsgWaitForMultipleObjects(1, &wake, FALSE, INFINITE, QS_ALLINPUT);
-        if (woke == WAIT_OBJECT_0 + 1) {
-            MSG msg;
-            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-        } else if (woke != WAIT_OBJECT_0) {
-            return;
-        }
-    }
+    ::SetEvent(shared_->wake.Get());
+    shared_.reset();
 }

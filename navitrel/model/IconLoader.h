@@ -3,38 +3,36 @@
 // follow.
 //
 // The worker initialises COM as a single-threaded apartment (shell icon
-// handlers expect one), takes the icons from the process's icon cache and
-// posts them in batches to the bar window (kIconsArrivedMessage, lParam an
-// IconBatch that the window takes over). Icons are addressed to an item's
-// identity, not to a row: the window hands each to the record that still
-// carries that identity, or frees it.
+// handlers expect one) and takes the icons from the process's icon cache.
+// Icons made wait in a queue that the worker and the bar share; the worker
+// posts kIconsArrivedMessage to the bar window, a bare wake-up that carries
+// nothing, and the bar takes what is queued with TakeArrived. Icons are
+// addressed to an item's identity, not to a row: the window hands each to the
+// record that still carries that identity, or frees it.
 //
-// While the worker runs, the module stays locked (DllCanUnloadNow answers
-// S_FALSE). Stop cancels the queue, waits only for the icon in hand and frees
-// every batch not yet delivered.
+// The worker owns what it shares with the bar together with the bar (counted
+// owners) and holds the module from its start to its very end (the lock, and
+// a reference let go of by FreeLibraryAndExitThread): Stop lets it go without
+// waiting, so an icon read from a share that does not answer holds up no
+// closing bar. The worker drops whatever it is making at its next step and
+// ends on its own.
 #pragma once
 
 #include <windows.h>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <vector>
 
 #include "model/IconCache.h"
 #include "model/ShellPidl.h"
-#include "support/Handles.h"
 
 struct BarItem;
 
-// Posted to the bar window with a batch of icons.
+// Posted to the bar window when icons wait for it (see IconLoader::TakeArrived).
 constexpr UINT kIconsArrivedMessage = WM_APP + 0x51;
 
 struct IconResult {
     UINT64 identity = 0;  // BarItem::identity of the item the icon was made for
     SharedIcon icon;      // none when the shell gave none
-};
-
-struct IconBatch {
-    std::vector<IconResult> icons;
 };
 
 class IconLoader {
@@ -44,36 +42,23 @@ public:
     IconLoader& operator=(const IconLoader&) = delete;
     ~IconLoader() { Stop(); }
 
-    // Queues the icon of item (its target is copied) at size pixels, to be
-    // posted to window. The worker starts with the first request. False when
-    // the request cannot be queued: the caller then makes the icon itself.
+    // Queues the icon of item (its target is copied) at size pixels, for
+    // window. The worker starts with the first request. False when the
+    // request cannot be queued: the caller then makes the icon itself.
     bool Request(HWND window, const BarItem& item, int size) noexcept;
 
-    // Cancels the queued work, waits for the icon in hand, ends the worker and
-    // frees every batch already posted to the window and not yet delivered.
-    // The loader can be used again afterwards.
+    // The icons made since the last call, in the order they were made.
+    std::vector<IconResult> TakeArrived() noexcept;
+
+    // Cancels the queued work and frees every icon not taken yet; the worker
+    // is let go of without waiting for the icon in hand. The loader can be
+    // used again afterwards (with a worker of its own).
     void Stop() noexcept;
 
-    // A worker thread exists (it holds the module lock).
-    bool Running() const noexcept { return bool(thread_); }
+    // A worker is at work for this loader.
+    bool Running() const noexcept { return bool(shared_); }
 
 private:
-    struct Job {
-        UINT64 identity;
-        ShellPidl target;
-        int size;
-    };
-
-    static DWORD WINAPI ThreadMain(void* self) noexcept;
-    void Run() noexcept;
-    bool TakeJob(Job& job) noexcept;
-    void Post(IconBatch* batch) noexcept;
-    bool StartWorker() noexcept;
-
-    std::mutex lock_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    HWND window_ = nullptr;
-    UniqueKernelHandle wake_;
-    UniqueKernelHandle thread_;
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
 };

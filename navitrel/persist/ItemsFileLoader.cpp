@@ -16,6 +16,7 @@
 #include "support/GdiplusHandles.h"
 #include "support/Handles.h"
 #include "support/Module.h"
+#include "support/WorkerStepHook.h"
 
 namespace {
 
@@ -26,6 +27,18 @@ constexpr DWORD kShortFileWaitMilliseconds = 5000;
 // The worker posts when this many targets wait, or the first has waited this long.
 constexpr size_t kPostBatch = 64;
 constexpr DWORD kPostMilliseconds = 30;
+// A save waits for the file to be read whole as long as the reading goes on;
+// a reader that has not moved on for this long (a share that stopped
+// answering) is given up on, and the file counts as not read.
+constexpr DWORD kReadStallMilliseconds = 3000;
+// Times a worker thread is asked for before the load makes do without one.
+constexpr int kThreadAttempts = 2;
+constexpr DWORD kThreadRetryMilliseconds = 50;
+
+// Said when the file is loaded without a worker (owner: the bar window, no caption).
+constexpr wchar_t kNoWorkerText[] =
+    L"The shortcuts could not be loaded in the background. Shortcuts to network places keep "
+    L"their saved paths and are not looked up until the bar is opened again.";
 
 enum Outcome : char { kWaiting = 0, kFound = 1, kNotFound = 2 };
 
@@ -117,6 +130,8 @@ struct ItemsFileLoader::Shared {
     bool readDone = false;
     bool resolveDone = false;
     bool posted = false;
+    bool localOnly = false;  // no worker: nothing that may touch the network is read
+    unsigned progress = 0;   // steps of the read so far (a reader that moves on is waited for)
     BarFileState state = BarFileState::Read;
     std::vector<StoredRow> rows;
     std::vector<Resolution> resolved;
@@ -126,6 +141,15 @@ struct ItemsFileLoader::Shared {
     bool Cancelled() {
         std::lock_guard<std::mutex> hold(lock);
         return cancelled;
+    }
+    bool MovedOn() {
+        std::lock_guard<std::mutex> hold(lock);
+        ++progress;
+        return !cancelled;
+    }
+    unsigned Progress() {
+        std::lock_guard<std::mutex> hold(lock);
+        return progress;
     }
     // Tells the bar there is something new (one message at a time).
     void Notify() {
@@ -137,11 +161,17 @@ struct ItemsFileLoader::Shared {
         std::vector<StoredRow> read;
         BarFileState result = BarFileState::Read;
         try {
-            XmlReader reader(path.c_str());
-            if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems()))
-                result = SetAsideUnreadable(path);
-            else
-                for (long index = 0; reader.SelectItem(index) && !Cancelled(); ++index) ReadStoredRow(reader, read);
+            if ((localOnly && IsNetworkPath(path)) || !WorkerStepAllowed(WorkerStep::ReadItemsFile, path.c_str())) {
+                // Not opened (a share, and no worker to wait for it): left as it is.
+                result = BarFileState::KeptAway;
+            } else {
+                XmlReader reader(path.c_str());
+                MovedOn();
+                if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems()))
+                    result = SetAsideUnreadable(path);
+                else
+                    for (long index = 0; reader.SelectItem(index) && MovedOn(); ++index) ReadStoredRow(reader, read);
+            }
         } catch (const std::exception&) {
             // No XML DOM, or memory ran out: the rows read so far come, and
             // the file, perhaps not read whole, is never written.
@@ -163,7 +193,7 @@ struct ItemsFileLoader::Shared {
         size_t waiting = 0;
         bool anyNetwork = false;
         for (const StoredRow& row : rows) anyNetwork = anyNetwork || row.network;
-        for (int pass = 0; pass < 2; ++pass) {
+        for (int pass = 0; pass < (localOnly ? 1 : 2); ++pass) {
             const bool network = pass == 1;
             for (size_t index = 0; index < rows.size(); ++index) {
                 const StoredRow& row = rows[index];
@@ -171,7 +201,9 @@ struct ItemsFileLoader::Shared {
                 if (Cancelled()) return;
                 Resolution resolution;
                 resolution.index = index;
-                resolution.found = resolution.target.ParsePath(row.path.c_str());
+                const bool ask = WorkerStepAllowed(WorkerStep::ResolveTarget, row.path.c_str());
+                if (Cancelled()) return;  // the bar let go while the shell was asked
+                resolution.found = ask && resolution.target.ParsePath(row.path.c_str());
                 if (row.hasBitmap) resolution.picture = LoadItemImage(row.bitmap.c_str());
                 try {
                     std::lock_guard<std::mutex> hold(lock);
@@ -249,6 +281,7 @@ BarFileState ItemsFileLoader::Start(HWND window) noexcept {
     Cancel();
     finalState_ = BarFileState::Read;
     shortFile_ = false;
+    incomplete_ = false;
     try {
         const std::wstring appData = AppDataFolderPath(window);
         if (appData.empty() || !::PathFileExistsW(NavitrelFolderPath(appData).c_str()))
@@ -270,7 +303,29 @@ BarFileState ItemsFileLoader::Start(HWND window) noexcept {
         shared_ = shared;
         shortFile_ = isShort;
 
-        // The worker holds the module (and its lock) until its very end.
+        if (StartWorker(shared)) {
+            if (isShort) WaitDeliveringSentMessages(shared->localEvent.Get(), kShortFileWaitMilliseconds);
+        } else {
+            // No thread to be had: what is on this machine is loaded here;
+            // nothing waits for the network on the bar's thread.
+            ::MessageBoxW(window, kNoWorkerText, L"", MB_OK);
+            if (shared->Cancelled()) return BarFileState::KeptAway;  // the bar went during the box
+            shared->localOnly = true;
+            shared->Work();
+        }
+        return BarFileState::Read;
+    } catch (const std::exception&) {
+        Cancel();
+        return finalState_ = BarFileState::KeptAway;  // memory ran out: the file is never written
+    }
+}
+
+// The worker holds the module (and its lock) until its very end. A thread
+// refused once is asked for again after a moment.
+bool ItemsFileLoader::StartWorker(const std::shared_ptr<Shared>& shared) noexcept {
+    for (int attempt = 0; attempt < kThreadAttempts; ++attempt) {
+        if (attempt) ::Sleep(kThreadRetryMilliseconds);
+        if (!WorkerStepAllowed(WorkerStep::StartThread, nullptr)) continue;
         HMODULE module = nullptr;
         ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&Shared::ThreadMain),
                              &module);
@@ -279,18 +334,13 @@ BarFileState ItemsFileLoader::Start(HWND window) noexcept {
         HANDLE thread = param ? ::CreateThread(nullptr, 0, Shared::ThreadMain, param, 0, nullptr) : nullptr;
         if (thread) {
             ::CloseHandle(thread);
-            if (isShort) WaitDeliveringSentMessages(shared->localEvent.Get(), kShortFileWaitMilliseconds);
-        } else {
-            delete param;
-            UnlockModule();
-            if (module) ::FreeLibrary(module);
-            shared->Work();  // no thread to be had: the file is loaded here, as it always could be
+            return true;
         }
-        return BarFileState::Read;
-    } catch (const std::exception&) {
-        Cancel();
-        return finalState_ = BarFileState::KeptAway;  // memory ran out: the file is never written
+        delete param;
+        UnlockModule();
+        if (module) ::FreeLibrary(module);
     }
+    return false;
 }
 
 bool ItemsFileLoader::ReadDone() const noexcept {
@@ -300,6 +350,9 @@ bool ItemsFileLoader::ReadDone() const noexcept {
 }
 
 BarFileState ItemsFileLoader::State() const noexcept {
+    // Rows of the file left out (memory ran out) or a read given up on: what
+    // the bar holds is not the file, so the file is never written over.
+    if (incomplete_) return BarFileState::KeptAway;
     if (!shared_) return finalState_;
     std::lock_guard<std::mutex> hold(shared_->lock);
     return shared_->state;
@@ -403,6 +456,7 @@ bool ItemsFileLoader::AppendRows(HWND list, const BarSettings& settings, DWORD b
             if (found && arrived) arrived(*placed);
         } catch (const std::exception&) {
             // Memory ran out or the picture could not be read: the row is left out.
+            incomplete_ = true;
         }
     }
     return false;
@@ -479,7 +533,9 @@ bool ItemsFileLoader::Deliver(HWND list, const BarSettings& settings, DWORD budg
             pictures_.resize(shared_->rows.size());
         }
     } catch (...) {
-        Cancel();  // memory ran out
+        // Memory ran out: the rows not appended are left out.
+        Cancel();
+        incomplete_ = true;
         return false;
     }
     TakeResolutions();
@@ -504,9 +560,20 @@ bool ItemsFileLoader::Deliver(HWND list, const BarSettings& settings, DWORD budg
 
 BarFileState ItemsFileLoader::FinishRead(HWND list, const BarSettings& settings, const FindItem& find,
                                          const TargetArrived& arrived) noexcept {
-    if (!shared_) return finalState_;
-    WaitDeliveringSentMessages(shared_->readEvent.Get(), INFINITE);
+    if (!shared_ || incomplete_) return State();
+    // Waited for as long as the reader moves on.
+    for (unsigned seen = shared_->Progress() - 1; seen != shared_->Progress();) {
+        seen = shared_->Progress();
+        if (WaitDeliveringSentMessages(shared_->readEvent.Get(), kReadStallMilliseconds)) break;
+    }
+    if (!ReadDone()) {
+        // The reader stopped moving on (a share that does not answer): the
+        // bar goes on as with a file it could not read. Its rows may still
+        // come; the file is never written over.
+        incomplete_ = true;
+        return State();
+    }
     const BarFileState state = State();
     Deliver(list, settings, 0, find, arrived);
-    return state;
+    return State() == BarFileState::KeptAway ? BarFileState::KeptAway : state;
 }

@@ -19,6 +19,11 @@
 // owners): Cancel lets it go without waiting (a share that does not answer
 // cannot hold up a closing bar); it stops at its next row and ends on its
 // own. While it runs, the module stays locked (DllCanUnloadNow says S_FALSE).
+//
+// When no worker thread can be had (asked for twice), the bar says so in a
+// box and the load is done on the bar's thread without anything that may
+// touch the network: rows stored with a network path keep that path unlooked
+// at (saved back as read), and a file that is itself on a share is not read.
 #pragma once
 
 #include <windows.h>
@@ -66,8 +71,11 @@ public:
                  const TargetArrived& arrived) noexcept;
 
     // Waits until the whole file is read and appends every row left (targets
-    // may still follow): the list then holds every row of the file. The state
-    // of the file as read (Read, SetAside or KeptAway).
+    // may still follow): the list then holds every row of the file. The wait
+    // goes on while the reader moves on; a reader stuck for a few seconds (a
+    // share that stopped answering) is given up on and the file then counts
+    // as not read (KeptAway: never written over by this bar). The state of
+    // the file as read (Read, SetAside or KeptAway).
     BarFileState FinishRead(HWND list, const BarSettings& settings, const FindItem& find,
                             const TargetArrived& arrived) noexcept;
 
@@ -81,7 +89,9 @@ public:
     bool Active() const noexcept { return bool(shared_); }
     // The whole file was read (every row is known, not necessarily appended).
     bool ReadDone() const noexcept;
-    // How the file was read; meaningful once ReadDone (and after the load ended).
+    // How the file was read; meaningful once ReadDone (and after the load
+    // ended). KeptAway too when rows of the file were left out (memory ran
+    // out) or the read was given up on.
     BarFileState State() const noexcept;
 
 private:
@@ -95,6 +105,7 @@ private:
         UniqueHBitmap picture;
     };
 
+    bool StartWorker(const std::shared_ptr<Shared>& shared) noexcept;
     void TakeResolutions() noexcept;
     bool AppendRows(HWND list, const BarSettings& settings, DWORD budgetMs, const TargetArrived& arrived) noexcept;
     bool ApplyResolutions(HWND list, DWORD budgetMs, const FindItem& find, const TargetArrived& arrived) noexcept;
@@ -109,4 +120,6 @@ private:
     std::unordered_map<UINT64, int> rowOf_;  // identity -> row it was appended at
     BarFileState finalState_ = BarFileState::Read;  // of the last load that ended
     bool shortFile_ = false;
+    // Rows of the file were left out, or the read was given up on (until the next Start).
+    bool incomplete_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "server/ClassIds.h"
 #include "support/Handles.h"
+#include "support/RegistryText.h"
 
 namespace {
 
@@ -19,15 +20,11 @@ void BuildBandKeyPath(wchar_t (&path)[MAX_PATH]) noexcept {
 int ReadSwitch(HKEY root, const wchar_t* path) noexcept {
     UniqueHKey key;
     if (::RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, key.Put()) != ERROR_SUCCESS) return -1;
-    // At most 259 characters are read, so the text always ends in a zero.
-    wchar_t text[MAX_PATH] = {};
-    DWORD bytes = (MAX_PATH - 1) * sizeof(wchar_t);
-    DWORD type = 0;
-    if (::RegQueryValueExW(key.Get(), kValueName, nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes) !=
-        ERROR_SUCCESS)
-        return -1;
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return 0;
-    return ::lstrcmpiW(text, L"TRUE") == 0 ? 1 : 0;
+    std::wstring text;
+    const LSTATUS status = ReadRegistryText(key.Get(), nullptr, kValueName, text);
+    if (status == ERROR_FILE_NOT_FOUND) return -1;
+    if (status != ERROR_SUCCESS) return 0;
+    return ::lstrcmpiW(text.c_str(), L"TRUE") == 0 ? 1 : 0;
 }
 
 }  // namespace

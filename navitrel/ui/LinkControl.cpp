@@ -49,7 +49,7 @@ bool LinkControl::OnSubclassMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_KEYDOWN: return OnKeyDown(wParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS: OnFocusChanged(); return false;
-    case kGetAddressMessage: result = OnGetAddress(wParam, lParam); return true;
+    case kGetAddressCharMessage: result = OnGetAddressChar(wParam); return true;
     default: return false;
     }
 }
@@ -115,11 +115,6 @@ bool LinkControl::OnKeyDown(WPARAM key) noexcept {
 
 void LinkControl::OnFocusChanged() noexcept { ::InvalidateRect(Hwnd(), nullptr, TRUE); }
 
-LRESULT LinkControl::OnGetAddress(WPARAM chars, LPARAM buffer) const noexcept {
-    auto* out = reinterpret_cast<wchar_t*>(buffer);
-    if (!out || chars == 0) return static_cast<LRESULT>(address_.size());
-    const size_t copied = address_.size() < chars ? address_.size() : chars - 1;
-    address_.copy(out, copied);
-    out[copied] = L'\0';
-    return static_cast<LRESULT>(copied);
+LRESULT LinkControl::OnGetAddressChar(WPARAM index) const noexcept {
+    return index < address_.size() ? static_cast<LRESULT>(address_[index]) : 0;
 }

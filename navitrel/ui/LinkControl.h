@@ -14,10 +14,11 @@ class LinkControl : private SubclassHandler {
 public:
     static constexpr COLORREF kLinkColor = RGB(0, 0, 255);
     static constexpr COLORREF kVisitedColor = RGB(128, 0, 128);
-    // Asks a link for its address: wParam characters at lParam (a wchar_t
-    // buffer, always terminated); the answer is the address's length. A plain
-    // static answers 0.
-    static constexpr UINT kGetAddressMessage = WM_APP + 0x14C;
+    // Asks a link for one character of its address: wParam is the
+    // character's index; the answer is that character, or 0 past the end. A
+    // plain static answers 0 throughout. The message carries no buffer: any
+    // program may send it, and nothing is written on its say-so.
+    static constexpr UINT kGetAddressCharMessage = WM_APP + 0x14C;
 
     LinkControl() noexcept = default;
     LinkControl(const LinkControl&) = delete;
@@ -42,7 +43,7 @@ private:
     void OnLeftButtonUp(POINT point) noexcept;
     bool OnKeyDown(WPARAM key) noexcept;
     void OnFocusChanged() noexcept;
-    LRESULT OnGetAddress(WPARAM chars, LPARAM buffer) const noexcept;
+    LRESULT OnGetAddressChar(WPARAM index) const noexcept;
 
     HWND Hwnd() const noexcept { return subclass_.Hwnd(); }
     std::wstring Text() const;

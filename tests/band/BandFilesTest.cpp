@@ -273,9 +273,10 @@ TEST(BandFiles, HostileFilesLetTheBarStartAndClose) {
     const std::string itemsSeed = testsupport::GoldenBytes(L"items-saved.xml");
     const std::string settingsSeed = testsupport::GoldenBytes(L"settings-full.xml");
     ASSERT_FALSE(itemsSeed.empty());
-    std::mt19937 random(unsigned(testing::UnitTest::GetInstance()->random_seed()));
+    const unsigned seed = testsupport::ReportedRandomSeed();
+    std::mt19937 random(seed);
     for (int n = 0; n < 24; ++n) {
-        SCOPED_TRACE(testing::Message() << "case " << n);
+        SCOPED_TRACE(testing::Message() << "case " << n << " of random seed " << seed);
         const std::string itemsBytes = testsupport::MutateBarFile(random, itemsSeed);
         const std::string settingsBytes = testsupport::MutateBarFile(random, settingsSeed);
         ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), itemsBytes));

@@ -20,6 +20,7 @@ struct ProcessCounts {
 };
 
 ProcessCounts CountProcessObjects() {
+    bandtest::WaitUntilNavitrelCanUnload();  // the closed bars' workers end on their own
     testsupport::PumpPending();
     return {bandtest::LiveGdiObjectCount(), bandtest::ThreadWindowCount(), bandtest::KernelHandleCount(),
             bandtest::PrivateBytes()};

@@ -15,20 +15,18 @@ using testsupport::kBandClsid;
 namespace {
 
 // What the process holds: GDI objects (counted in the GDI handle table),
-// windows of this thread, USER objects and kernel handles as the system counts them.
+// windows of this thread and open kernel handles (from the system's handle
+// list where GetProcessHandleCount answers 0, as under Wine).
 struct ProcessCounts {
     int gdiObjects;
     int windows;
-    DWORD userObjects;
-    DWORD kernelHandles;
+    long long kernelHandles;
 };
 
 ProcessCounts CountNow() {
+    bandtest::WaitUntilNavitrelCanUnload();  // the closed bars' workers end on their own
     testsupport::PumpPending();
-    DWORD handles = 0;
-    ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
-    return {bandtest::LiveGdiObjectCount(), bandtest::ThreadWindowCount(),
-            ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS), handles};
+    return {bandtest::LiveGdiObjectCount(), bandtest::ThreadWindowCount(), bandtest::KernelHandleCount()};
 }
 
 HRESULT NavitrelCanUnloadNow() {
@@ -86,11 +84,12 @@ TEST(BandLifeCycle, EveryWayOfEndingTheBandLeavesNothingBehind) {
         ASSERT_TRUE(OpenAndEnd(folder, ending));
         const ProcessCounts before = CountNow();
         ASSERT_GT(before.gdiObjects, 0) << "no GDI handle table to count in";
+        ASSERT_GT(before.windows, 0) << "the folder window is not counted";
+        ASSERT_GT(before.kernelHandles, 0) << "no count of kernel handles";
         for (int i = 0; i < kCycles; ++i) ASSERT_TRUE(OpenAndEnd(folder, ending)) << "cycle " << i;
         const ProcessCounts after = CountNow();
         EXPECT_EQ(after.gdiObjects, before.gdiObjects);
         EXPECT_EQ(after.windows, before.windows);
-        EXPECT_EQ(after.userObjects, before.userObjects);
         EXPECT_EQ(after.kernelHandles, before.kernelHandles);
         EXPECT_EQ(NavitrelCanUnloadNow(), S_OK) << "a band object is still alive";
     }

@@ -141,6 +141,7 @@ TEST_F(BandSite, SitesThatCannotHoldTheBar) {
             EXPECT_EQ(band->SetSite(nullptr), S_OK);
         }
         EXPECT_EQ(site.References(), 1u) << "the band let the site go";
+        bandtest::WaitUntilNavitrelCanUnload();  // the bar's icon worker ends on its own
         // Nothing (a drop target registration, a window) keeps the band alive.
         using CanUnloadNow = HRESULT(WINAPI*)();
         auto canUnload = reinterpret_cast<CanUnloadNow>(reinterpret_cast<void*>(

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/Handles.h"
+#include "support/MessagePump.h"
 #include "support/Registration.h"
 
 namespace bandtest {
@@ -180,6 +181,13 @@ unsigned long long PrivateBytes() {
         at = next;
     }
     return total;
+}
+
+bool WaitUntilNavitrelCanUnload(DWORD timeoutMs) {
+    using CanUnloadNow = HRESULT(WINAPI*)();
+    auto canUnload = reinterpret_cast<CanUnloadNow>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"navitrel.dll"), "DllCanUnloadNow")));
+    return canUnload && testsupport::PumpUntil([canUnload] { return canUnload() == S_OK; }, timeoutMs);
 }
 
 void RequireRegistration() {

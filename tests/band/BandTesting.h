@@ -64,6 +64,12 @@ long long KernelHandleCount();
 // PrivateUsage on Windows; Wine fills that member from swap use).
 unsigned long long PrivateBytes();
 
+// Waits (delivering this thread's messages) until navitrel.dll, loaded in
+// this process, answers DllCanUnloadNow with S_OK: no band is alive and the
+// background workers of the bars closed have ended (they end on their own,
+// shortly after their bar). False when that did not come within timeoutMs.
+bool WaitUntilNavitrelCanUnload(DWORD timeoutMs = 10000);
+
 // Registers navitrel.dll once; fails the calling test when that does not work.
 void RequireRegistration();
 

@@ -3,6 +3,8 @@
 // pointer leaves, and how many rows a pointer move repaints.
 #include "BarInputFixture.h"
 
+#include <cstdio>
+
 using namespace testsupport;
 
 namespace bartest {
@@ -51,24 +53,29 @@ TEST_F(BarClicks, WhichPressesOpenTheShortcut) {
         Settings().InternalLock = c.internalLock;
         ForgetOpens();
         Input([&] { c.input(*this); });
-        EXPECT_EQ(OpensAfter(c.opens), c.opens);
         EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"Anna", L"Bruno", L"Clara", L"-", L"Dora"}));
         EXPECT_EQ(band_->PressedRow(), -1) << "the click ended";
+        if (c.opens == 0) {
+            EXPECT_EQ(OpensEndingWithSentinel(), 1) << "only the sentinel click opened";
+        } else {
+            EXPECT_EQ(OpensAfter(c.opens), c.opens);
+        }
         Park();
     }
 }
 
-// The second press of a double click is swallowed: it opens once, never more
-// than two clicks would.
-TEST_F(BarClicks, DoubleClickOpensAtMostTwice) {
+// The second press of a double click comes as WM_LBUTTONDBLCLK and is
+// swallowed: a double click opens the shortcut once.
+TEST_F(BarClicks, DoubleClickOpensOnce) {
     SetRows({L"Anna", L"Bruno"});
+    ForgetOpens();
+    MessageCounter doubleClicks(bar_, WM_LBUTTONDBLCLK);
     Input([&] {
         Click(AtRow(1));
         Click(AtRow(1));
     });
-    const int opens = OpensAfter(1);
-    EXPECT_GE(opens, 1);
-    EXPECT_LE(opens, 2);
+    EXPECT_EQ(doubleClicks.Count(), 1u) << "the second press was a double click";
+    EXPECT_EQ(OpensEndingWithSentinel(), 2) << "one open for the double click, one for the sentinel";
 }
 
 // With hot tracking the row under the pointer lights up; without it only the
@@ -109,23 +116,59 @@ TEST_F(BarClicks, HotColourFollowsThePointerOrThePress) {
 }
 
 // The pointer leaving the bar clears the hot row, except while the context
-// menu is open.
+// menu that a real right click on that row opened is up.
 TEST_F(BarClicks, LeavingKeepsTheHotRowOnlyWhileTheMenuIsOpen) {
     SetRows({L"Anna", L"Bruno", L"Clara"});
     const struct {
-        BOOL menuOpen;
+        bool menuOpen;
         int selectedAfterLeave;
-    } cases[] = {{FALSE, -1}, {TRUE, 1}};
+    } cases[] = {{false, -1}, {true, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menuOpen ? "menu open" : "no menu");
         MouseMove(AtRow(1));
         PumpFor(80);
         ASSERT_EQ(Selected(), 1);
-        band_->SetMenuOpen(c.menuOpen);
-        MouseMove(OffBar());
-        PumpFor(150);
-        EXPECT_EQ(Selected(), c.selectedAfterLeave);
-        band_->SetMenuOpen(FALSE);
+        const POINT row = AtRow(1);
+        const POINT off = OffBar();
+        MessageCounter leaves(bar_, WM_MOUSELEAVE);
+        HWND menu = nullptr;
+        bool left = false, platformTold = true;
+        int selected = -2;
+        Input([&] {
+            if (c.menuOpen) {
+                Click(row, MouseButton::Right);
+                for (int i = 0; i < 300 && !menu; ++i) {
+                    menu = ::FindWindowW(L"#32768", nullptr);
+                    if (menu && !::IsWindowVisible(menu)) menu = nullptr;
+                    if (!menu) ::Sleep(10);
+                }
+            }
+            MouseMove(off);
+            for (int i = 0; i < 100 && !left; ++i) {
+                left = leaves.Count() > 0;
+                if (!left) ::Sleep(10);
+            }
+            // Wine tells no window of a leave while a menu tracks the mouse:
+            // say it as Windows does.
+            if (!left) {
+                platformTold = false;
+                ::SendMessageW(bar_, WM_MOUSELEAVE, 0, 0);
+                left = leaves.Count() > 0;
+            }
+            selected = int(::SendMessageW(bar_, LB_GETCURSEL, 0, 0));
+            if (menu) ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        PumpPending();
+        std::printf("the platform %s the bar of the leave\n", platformTold ? "told" : "did not tell");
+        if (c.menuOpen) {
+            EXPECT_NE(menu, nullptr) << "the right click opened the menu";
+        } else {
+            EXPECT_TRUE(platformTold) << "without a menu the platform tells of the leave";
+        }
+        EXPECT_TRUE(left) << "the bar was told the pointer left";
+        EXPECT_EQ(selected, c.selectedAfterLeave);
+        EXPECT_TRUE(PumpUntil([&] { return !menu || !::IsWindowVisible(menu); }, 3000)) << "the menu closed";
+        Park();
     }
 }
 

@@ -3,6 +3,11 @@
 // a drag whose mouse capture is taken away.
 #include "BarInputFixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "WindowCapture.h"
+
 using namespace testsupport;
 
 namespace bartest {
@@ -95,8 +100,8 @@ TEST_F(BarDrags, ReleasePlacesTheRow) {
         }
         EXPECT_EQ(band_->CurrentDrag(), nullptr);
         EXPECT_FALSE(band_->Dragging());
-        EXPECT_EQ(OpensAfter(0), 0) << "a drag opens nothing";
         EXPECT_FALSE(FileExists(appData_.ItemsFile())) << "a drag writes no file";
+        EXPECT_EQ(OpensEndingWithSentinel(), 1) << "a drag opens nothing: only the sentinel click opened";
         Park();
     }
 }
@@ -132,7 +137,7 @@ TEST_F(BarDrags, ReleaseOffTheBarRemovesTheRowAndFreesItsHandles) {
 }
 
 // Another window takes the mouse while a row is dragged: the row goes back to
-// where it was and no gap is left behind.
+// where it was as soon as the bar is told, and no gap is left behind.
 TEST_F(BarDrags, LostCaptureRestoresTheRow) {
     SetRows({L"Anna", L"Bruno", L"Clara"});
     // A window of this thread that takes the mouse when asked.
@@ -151,32 +156,133 @@ TEST_F(BarDrags, LostCaptureRestoresTheRow) {
     const HWND taker = ::CreateWindowExW(0, wc.lpszClassName, L"take", WS_POPUP | WS_VISIBLE, 0, 0, 40, 20,
                                          nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_TRUE(taker);
-    Names during;
+    // Whether the bar was told that the taker has the mouse now.
+    static HWND s_toldOf = nullptr;
+    s_toldOf = nullptr;
+    const SUBCLASSPROC watch = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR) -> LRESULT {
+        if (msg == WM_CAPTURECHANGED && lParam && HWND(lParam) != hwnd) s_toldOf = HWND(lParam);
+        return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+    };
+    ::SetWindowSubclass(bar_, watch, 9, 0);
+    Names during, afterTaken;
+    bool platformTold = false;
     const POINT from = AtRow(2);
     const POINT to = AtRow(0);
-    MessageCounter changes(bar_, WM_CAPTURECHANGED);
     Input([&] {
         DragThrough(from, {AtRow(1), to}, [&] {
             during = Rows();
             ::SendMessageW(taker, WM_APP, 0, 0);
+            platformTold = s_toldOf == taker;
+            // Where the platform does not tell the window that lost the
+            // capture, say it as Windows does.
+            if (!platformTold) ::SendMessageW(bar_, WM_CAPTURECHANGED, 0, LPARAM(taker));
+            afterTaken = Rows();
         });
     });
+    ::RemoveWindowSubclass(bar_, watch, 9);
     ::ReleaseCapture();
     ::DestroyWindow(taker);
+    std::printf("the platform %s the bar of the lost capture\n", platformTold ? "told" : "did not tell");
     EXPECT_EQ(during, (Names{L"gap", L"Anna", L"Bruno"})) << "the drag was under way";
     EXPECT_EQ(g_captureBefore, bar_) << "the bar held the mouse";
     EXPECT_EQ(g_captureAfter, taker) << "then the other window";
-    EXPECT_GE(changes.Count(), 1u) << "the bar was told";
-    // Here the row is back when WM_CAPTURECHANGED names the other window;
-    // under Wine it is not restored until the next press on the bar (see the
-    // issue note), so the test looks after that press.
-    Park();
-    PumpFor(700);
-    const POINT press = AtRow(1);
-    Input([&] { Click(press); });
+    EXPECT_EQ(afterTaken, (Names{L"Anna", L"Bruno", L"Clara"})) << "the row is back once the capture is gone";
+    EXPECT_EQ(PictureWindow(), nullptr) << "and its picture is gone";
+    EXPECT_FALSE(band_->Dragging());
+    {
+        SCOPED_TRACE("a later press is a plain click: no drag is left over");
+        Park();
+        PumpFor(700);
+        const POINT press = AtRow(1);
+        Input([&] { Click(press); });
+        EXPECT_EQ(Rows(), (Names{L"Anna", L"Bruno", L"Clara"}));
+        EXPECT_EQ(band_->CurrentDrag(), nullptr);
+        EXPECT_EQ(PictureWindow(), nullptr);
+    }
+}
+
+// Pixels of image within tolerance 3 of colour in each channel.
+int CountNear(const host::WindowImage& image, COLORREF colour) {
+    int count = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const COLORREF p = image.At(x, y);
+            count += std::abs(int(GetRValue(p)) - int(GetRValue(colour))) <= 3 &&
+                     std::abs(int(GetGValue(p)) - int(GetGValue(colour))) <= 3 &&
+                     std::abs(int(GetBValue(p)) - int(GetBValue(colour))) <= 3;
+        }
+    }
+    return count;
+}
+
+// The floating picture of the dragged row, as the screen shows it: the row
+// (painted hot) at 150/255 of its strength (no compositor here blends it
+// with what lies below, so it shows scaled toward black), its corner kept at
+// the grab offset from the pointer wherever the pointer goes.
+TEST_F(BarDrags, ThePictureShowsTheRowAtItsOpacityAndFollowsTheGrabPoint) {
+    SetRows({L"Anna", L"Bruno", L"Clara"});
+    const RECT rowRect = RowRect(2);
+    const POINT rowCorner = AtClient(rowRect.left, rowRect.top);
+    const POINT from = AtRow(2, 0.3);
+    const POINT grab{from.x - rowCorner.x, from.y - rowCorner.y};
+    const POINT stops[] = {OffBar(), POINT{OffBar().x + 40, OffBar().y + 70}};
+    const COLORREF seen = RGB(GetRValue(kHotBackground) * 150 / 255, GetGValue(kHotBackground) * 150 / 255,
+                              GetBValue(kHotBackground) * 150 / 255);
+    struct Seen {
+        RECT frame{};
+        int scaled = 0, opaque = 0, area = 0;
+    } at[2];
+    Input([&] {
+        MouseMove(from);
+        ::Sleep(30);
+        MouseDown(from);
+        ::Sleep(30);
+        POINT last = from;
+        for (int s = 0; s < 2; ++s) {
+            for (int i = 1; i <= 4; ++i) {
+                MouseMove(POINT{last.x + (stops[s].x - last.x) * i / 4, last.y + (stops[s].y - last.y) * i / 4});
+                ::Sleep(25);
+            }
+            last = stops[s];
+            const RECT wanted{last.x - grab.x, last.y - grab.y, last.x - grab.x + (rowRect.right - rowRect.left),
+                              last.y - grab.y + (rowRect.bottom - rowRect.top)};
+            for (int i = 0; i < 200; ++i) {
+                HWND picture = PictureWindow();
+                if (picture && ::IsWindowVisible(picture)) ::GetWindowRect(picture, &at[s].frame);
+                if (::EqualRect(&at[s].frame, &wanted)) break;
+                ::Sleep(10);
+            }
+            // The picture reaches the screen a moment after its window moved.
+            for (int i = 0; i < 100; ++i) {
+                host::WindowImage image;
+                if (host::CaptureScreen(at[s].frame, image)) {
+                    at[s].area = image.width * image.height;
+                    at[s].scaled = CountNear(image, seen);
+                    at[s].opaque = CountNear(image, kHotBackground);
+                }
+                if (at[s].scaled > at[s].area / 3) break;
+                ::Sleep(20);
+            }
+        }
+        // Back where it was taken: the row goes back in its place.
+        for (int i = 1; i <= 4; ++i) {
+            MouseMove(POINT{last.x + (from.x - last.x) * i / 4, last.y + (from.y - last.y) * i / 4});
+            ::Sleep(25);
+        }
+        MouseUp(from);
+        ::Sleep(30);
+    });
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s == 0 ? "first stop" : "second stop");
+        EXPECT_EQ(at[s].frame.left, stops[s].x - grab.x) << "the grab point stays under the pointer";
+        EXPECT_EQ(at[s].frame.top, stops[s].y - grab.y);
+        EXPECT_EQ(at[s].frame.right - at[s].frame.left, rowRect.right - rowRect.left) << "the row's size";
+        EXPECT_EQ(at[s].frame.bottom - at[s].frame.top, rowRect.bottom - rowRect.top);
+        EXPECT_GT(at[s].scaled, at[s].area / 3) << "the hot row's background at 150/255";
+        EXPECT_EQ(at[s].opaque, 0) << "no pixel of it at full strength";
+    }
     EXPECT_EQ(Rows(), (Names{L"Anna", L"Bruno", L"Clara"}));
-    EXPECT_EQ(band_->CurrentDrag(), nullptr);
-    EXPECT_EQ(PictureWindow(), nullptr);
 }
 
 // The pointer reaches the top of the first row without crossing the middle

@@ -15,6 +15,7 @@
 #include "model/ShortcutItem.h"
 #include "support/Module.h"
 #include "support/TestSupport.h"
+#include "support/WorkerStepGate.h"
 
 namespace {
 
@@ -25,6 +26,26 @@ void AddWaitingRows(HostedBar& bar, const std::vector<std::wstring>& paths) {
     for (const std::wstring& path : paths)
         AppendItem(bar.Bar(), bar.Band().Settings(), NewShortcutItem(SampleTargets::Parse(path).Get(), IconTiming::Later));
     bar.Band().RequestMissingIcons();
+}
+
+// An icon as it is drawn: its pixels on white, 32 x 32.
+std::vector<COLORREF> PictureOf(HICON icon) {
+    std::vector<COLORREF> pixels;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 32, 32);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    RECT all{0, 0, 32, 32};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    if (icon && ::DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL)) {
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) pixels.push_back(::GetPixel(dc, x, y));
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
 }
 
 bool AnyRowWaiting(HWND bar) {
@@ -60,24 +81,42 @@ TEST(BarIcons, ClosingTheBarWhileIconsAreMadeLeavesNothingBehind) {
         AddWaitingRows(bar, samples.Files());
         EXPECT_TRUE(bar.Band().IconsLoading());
         EXPECT_GT(ModuleLockCount(), locksBefore);
-        testsupport::PumpFor(DWORD(20 * round));  // some batches delivered, others on their way
+        testsupport::PumpFor(DWORD(20 * round));  // some icons delivered, others waiting
         bar.Close();
     }
-    testsupport::PumpPending();
+    // Each worker ends on its own once it has let go of the icon in hand.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ModuleLockCount() == locksBefore; }, 10000))
+        << "a background task still holds the module";
     EXPECT_EQ(CachedIconCount(), cachedBefore) << "an icon outlived its bar";
-    EXPECT_EQ(ModuleLockCount(), locksBefore) << "a background task still holds the module";
     EXPECT_EQ(bandtest::LiveGdiObjectCount(), gdiBefore);
 }
 
 TEST(BarIcons, AnEntryMovedOrRemovedWhileItsIconIsMadeGetsItsOwnIconOrNone) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
-    SampleTargets samples(L"bar-move", 6, {L"txt", L"bmp", L"ini"});
+    // Types whose shell icons differ here: a plain document, a help file, a
+    // setup package (and the folder).
+    SampleTargets samples(L"bar-move", 6, {L"txt", L"chm", L"msi"});
     HostedBar bar;
     ASSERT_TRUE(bar.Opened());
     const int first = int(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0));
     std::vector<std::wstring> paths = samples.Files();
     paths.push_back(samples.Subfolder());
+    {
+        // A row showing another entry's icon shows only when the types look
+        // different: each sample type's icon is a picture of its own.
+        const std::vector<std::wstring> types{paths[0], paths[1], paths[2], samples.Subfolder()};
+        std::vector<std::vector<COLORREF>> pictures;
+        for (const std::wstring& path : types) {
+            SharedIcon icon = CachedShellIcon(SampleTargets::Parse(path), kShortcutIconSize);
+            pictures.push_back(PictureOf(icon.Get()));
+            ASSERT_FALSE(pictures.back().empty()) << "no icon drawn for " << testing::PrintToString(path);
+        }
+        for (size_t a = 0; a < pictures.size(); ++a)
+            for (size_t b = a + 1; b < pictures.size(); ++b)
+                ASSERT_NE(pictures[a], pictures[b]) << "the icons of " << testing::PrintToString(types[a])
+                                                    << " and " << testing::PrintToString(types[b]) << " look alike";
+    }
     AddWaitingRows(bar, paths);
     ASSERT_TRUE(AnyRowWaiting(bar.Bar()));
 
@@ -106,4 +145,56 @@ TEST(BarIcons, AnEntryMovedOrRemovedWhileItsIconIsMadeGetsItsOwnIconOrNone) {
     EXPECT_NE(ItemAt(bar.Bar(), 0)->icon.Get(),
               CachedShellIcon(SampleTargets::Parse(samples.Files()[0]), kShortcutIconSize).Get())
         << "the folder at the top shows a file's icon";
+}
+
+// An icon read from a share that does not answer holds up no closing bar: the
+// bar goes at once, the worker lets go of the module once the share answers.
+TEST(BarIcons, ClosingTheBarDoesNotWaitForAnIconThatDoesNotCome) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"bar-held", 3, {L"txt"});
+    const size_t cachedBefore = CachedIconCount();
+    const LONG locksBefore = ModuleLockCount();
+    testsupport::WorkerStepGate gate({{WorkerStep::ExtractIcon, L"", true, true}});
+    {
+        HostedBar bar;
+        ASSERT_TRUE(bar.Opened());
+        AddWaitingRows(bar, samples.Files());
+        ASSERT_TRUE(gate.WaitUntilHeld(1, 10000));
+        bar.Close();
+        EXPECT_EQ(gate.Held(), 1u) << "closing the bar waited for the icon in hand";
+        EXPECT_FALSE(gate.TimedOut()) << "closing the bar waited for the icon in hand";
+    }
+    gate.Release();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ModuleLockCount() == locksBefore; }, 10000));
+    EXPECT_EQ(CachedIconCount(), cachedBefore) << "an icon outlived its bar";
+}
+
+// The bar is only woken by the icon loader: the message carries nothing, so
+// one posted by anyone, with any parameters, finds what is queued, or nothing.
+TEST(BarIcons, AWakeUpPostedByAnyoneWithAnyParametersDoesNoHarm) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"bar-wake", 4, {L"txt", L"ini"});
+    HostedBar bar;
+    ASSERT_TRUE(bar.Opened());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !AnyRowWaiting(bar.Bar()); }, 20000));
+    const struct {
+        WPARAM wParam;
+        LPARAM lParam;
+    } kGarbage[] = {{0, 0}, {0, 0x10}, {WPARAM(-1), LPARAM(-1)}, {0x5A5A5A5A, LPARAM(0xDEADBEEF)}};
+    for (const auto& garbage : kGarbage) {
+        ASSERT_TRUE(::PostMessageW(bar.Bar(), kIconsArrivedMessage, garbage.wParam, garbage.lParam));
+        testsupport::PumpPending();
+        ASSERT_TRUE(::IsWindow(bar.Bar()));
+    }
+    AddWaitingRows(bar, samples.Files());
+    for (const auto& garbage : kGarbage) ::PostMessageW(bar.Bar(), kIconsArrivedMessage, garbage.wParam, garbage.lParam);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !AnyRowWaiting(bar.Bar()); }, 20000));
+    const LRESULT count = ::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0);
+    for (int row = int(count) - int(samples.Files().size()); row < count; ++row) {
+        const BarItem* item = ItemAt(bar.Bar(), row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->icon.Get(), CachedShellIcon(item->target, kShortcutIconSize).Get()) << "row " << row;
+    }
 }

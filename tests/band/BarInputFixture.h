@@ -1,8 +1,8 @@
 // A folder window hosting a band made in this process, with rows the test
 // arranges and real mouse input (SendInput) into its bar window. Opening a
-// row runs a batch file in the test's application-data folder that appends
-// a line to a marker file there, so opens are counted without side effects
-// elsewhere.
+// row runs a batch file in the test's application-data folder that writes a
+// marker file of its own there, so opens are counted (two at once as two)
+// without side effects elsewhere.
 #pragma once
 
 #include <windows.h>
@@ -63,10 +63,11 @@ public:
         bar_ = band_->BarHwnd();
         ASSERT_TRUE(::IsWindow(bar_));
         ASSERT_TRUE(host::WaitUntilPainted(folder_.Window(), 5000));
-        marker_ = appData_.Path() + L"\\opened.txt";
+        marker_ = appData_.Path() + L"\\opened";
         script_ = appData_.Path() + L"\\open.cmd";
+        // One file per open: two opens at once cannot lose one another's line.
         const std::string markerAnsi(marker_.begin(), marker_.end());
-        ASSERT_TRUE(testsupport::WriteFileBytes(script_, "@echo opened>> \"" + markerAnsi + "\"\r\n"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(script_, "@echo opened> \"" + markerAnsi + "-%RANDOM%-%RANDOM%.txt\"\r\n"));
         BarSettings& s = band_->Settings();
         s.BGColor = kBackground;
         s.BGHotColor = kHotBackground;
@@ -138,12 +139,16 @@ public:
     }
     int Selected() const { return int(::SendMessageW(bar_, LB_GETCURSEL, 0, 0)); }
 
-    // Lines the marker script wrote: how many times a row was opened.
+    // Files the marker script wrote: how many times a row was opened.
     int Opens() const {
-        const std::string text = testsupport::ReadFileBytes(marker_);
-        int lines = 0;
-        for (char c : text) lines += c == '\n';
-        return lines;
+        int files = 0;
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = ::FindFirstFileW((marker_ + L"-*.txt").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return 0;
+        do ++files;
+        while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+        return files;
     }
     // Waits for at least expected opens (a while more for none), then lets
     // late ones arrive, and gives the count.
@@ -152,7 +157,28 @@ public:
         testsupport::PumpFor(1200);
         return Opens();
     }
-    void ForgetOpens() { ::DeleteFileW(marker_.c_str()); }
+    void ForgetOpens() {
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = ::FindFirstFileW((marker_ + L"-*.txt").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return;
+        do ::DeleteFileW((appData_.Path() + L"\\" + found.cFileName).c_str());
+        while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    // After input that should open nothing: past the double-click time, one
+    // click on the first shortcut row; waits for its open with the long budget
+    // and gives every open counted, so an open of the input that lands late
+    // on a loaded machine still shows (expect 1).
+    int OpensEndingWithSentinel() {
+        testsupport::PumpFor(::GetDoubleClickTime() + 50);
+        const std::vector<std::wstring> rows = Rows();
+        int row = 0;
+        while (row < int(rows.size()) && (rows[size_t(row)] == L"-" || rows[size_t(row)] == L"gap")) ++row;
+        EXPECT_LT(row, int(rows.size())) << "no shortcut row for the sentinel click";
+        const POINT at = AtRow(row);
+        Input([&] { testsupport::Click(at); });
+        return OpensAfter(Opens() + 1);
+    }
 
     // Input that may start a nested loop on this thread runs on another thread.
     void Input(const std::function<void()>& input) { ASSERT_TRUE(testsupport::RunInputOnThread(input, 20000)); }

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "FailingAllocations.h"
 #include "HostedBar.h"
 #include "model/ItemList.h"
 #include "support/AppDataFolder.h"
 #include "support/MessagePump.h"
 #include "support/Module.h"
 #include "support/SampleTargets.h"
+#include "support/ModalBoxWatcher.h"
 #include "support/TestSupport.h"
+#include "support/WorkerStepGate.h"
 
 namespace {
 
@@ -85,18 +88,23 @@ std::vector<std::string> NamesOf(const std::vector<StoredRow>& rows) {
 }  // namespace
 
 // The bar is saved at once, long before the file could be read and resolved
-// whole: every row of the file is written, in its order.
+// whole (the first target is held back, so the load is surely still on): every
+// row of the file is written, in its order.
 TEST(BarItemsLoad, SavingWhileALongFileLoadsKeepsEveryRowOfIt) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
     SampleTargets samples(L"load-save", 20, {L"txt", L"ini"});
     const std::vector<StoredRow> rows = ManyRows(samples.Files(), 1500);
     ASSERT_TRUE(WriteItemsFile(appData, rows));
+    testsupport::WorkerStepGate gate({{WorkerStep::ResolveTarget, samples.Files()[0], true, true}});
 
     HostedBar bar;
     ASSERT_TRUE(bar.Opened());
+    ASSERT_TRUE(bar.Band().ItemsLoading());
     bar.Band().SaveFiles();  // "Save Current Config."
+    EXPECT_TRUE(bar.Band().ItemsLoading()) << "the save did not happen while the file loaded";
     EXPECT_EQ(SavedNames(testsupport::ReadFileBytes(appData.ItemsFile())), NamesOf(rows));
+    gate.Release();
 
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 60000));
     EXPECT_EQ(bar.Count(), int(rows.size()));
@@ -178,8 +186,9 @@ TEST(BarItemsLoad, ClosingWhileALongFileLoadsLeavesNothingRunning) {
     EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), bytes);
 }
 
-// A UNC target on a reserved address that never answers: its row is there as
-// soon as the bar is, with its stored name, and is saved back as it was read.
+// A UNC target on a share that does not answer (held until the end): its row
+// is there as soon as the bar is, with its stored name, still waiting, and is
+// saved back as it was read.
 TEST(BarItemsLoad, ATargetOnAShareThatDoesNotAnswerHoldsUpNoRow) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
@@ -187,19 +196,105 @@ TEST(BarItemsLoad, ATargetOnAShareThatDoesNotAnswerHoldsUpNoRow) {
     const std::wstring unanswered = L"\\\\192.0.2.1\\share\\x.txt";
     ASSERT_TRUE(WriteItemsFile(
         appData, {{"Near", samples.Files()[0], L""}, {"Far", unanswered, L""}, {"Also near", samples.Files()[1], L""}}));
+    testsupport::WorkerStepGate gate({{WorkerStep::ResolveTarget, unanswered, true, false}});
 
     HostedBar bar;
     ASSERT_TRUE(bar.Opened());
+    EXPECT_EQ(gate.Held(), 1u) << "the bar opened before the worker reached the share";
+    EXPECT_FALSE(gate.TimedOut()) << "the bar waited for the share";
     ASSERT_EQ(bar.Count(), 3);
     EXPECT_EQ(ItemAt(bar.Bar(), 0)->target.ParsingName(), samples.Files()[0]);
-    EXPECT_EQ(ItemAt(bar.Bar(), 1)->name, L"Far");
-    // Still waiting, not found, or (where the shell names it without asking) resolved: never asked for here.
     const BarItem* unansweredItem = ItemAt(bar.Bar(), 1);
-    EXPECT_TRUE(unansweredItem->unresolvedPath == unanswered ||
-                unansweredItem->target.ParsingName() == unanswered);
+    EXPECT_EQ(unansweredItem->name, L"Far");
+    EXPECT_TRUE(unansweredItem->targetPending);
+    EXPECT_EQ(unansweredItem->unresolvedPath, unanswered);
     EXPECT_EQ(ItemAt(bar.Bar(), 2)->target.ParsingName(), samples.Files()[1]);
 
     bar.Band().SaveFiles();
+    EXPECT_FALSE(gate.TimedOut()) << "the save waited for the share";
     EXPECT_NE(testsupport::ReadFileBytes(appData.ItemsFile()).find("<Path>" + Utf8(unanswered) + "</Path>"),
               std::string::npos);
+}
+
+// AppData on a share that stops answering while the file is read: a save
+// waits a few seconds, then the bar goes on as with a file it could not read
+// and writes nothing over it; closing the bar does not wait either.
+TEST(BarItemsLoad, AFileOnAShareThatStopsAnsweringIsGivenUpOnAndNotWrittenOver) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"load-stall", 5, {L"txt"});
+    ASSERT_TRUE(WriteItemsFile(appData, ManyRows(samples.Files(), 1500)));
+    const std::string bytes = testsupport::ReadFileBytes(appData.ItemsFile());
+    const LONG locksBefore = ModuleLockCount();
+    testsupport::WorkerStepGate gate({{WorkerStep::ReadItemsFile, appData.ItemsFile(), true, true}});
+    {
+        HostedBar bar;
+        ASSERT_TRUE(bar.Opened());
+        ASSERT_TRUE(gate.WaitUntilHeld(1, 10000));
+        bar.Band().MarkChanged();
+        bar.Band().SaveFiles();  // "Save Current Config."
+        EXPECT_FALSE(gate.TimedOut()) << "the save waited for the share";
+        EXPECT_EQ(bar.Band().ItemsFileState(), BarFileState::KeptAway);
+        EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), bytes);
+        bar.Close();
+        EXPECT_EQ(gate.Held(), 1u);
+        EXPECT_FALSE(gate.TimedOut()) << "closing the bar waited for the share";
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), bytes);
+    gate.Release();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ModuleLockCount() == locksBefore; }, 10000));
+}
+
+// No worker thread to be had: the bar says so, reads what is on this machine
+// and leaves a network target alone (saved back as it was read).
+TEST(BarItemsLoad, WithoutAWorkerThreadTheNetworkIsLeftAloneAndTheUserTold) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"load-nothread", 2, {L"txt"});
+    const std::wstring share = L"\\\\192.0.2.1\\share\\y.txt";
+    ASSERT_TRUE(WriteItemsFile(
+        appData, {{"Near", samples.Files()[0], L""}, {"Far", share, L""}, {"Also near", samples.Files()[1], L""}}));
+    testsupport::WorkerStepGate gate({{WorkerStep::StartThread, L"", false, false}});
+    testsupport::ModalBoxWatcher boxes;
+
+    HostedBar bar;
+    ASSERT_TRUE(bar.Opened());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().text.find(L"network"), std::wstring::npos) << boxes.Last().text;
+    EXPECT_EQ(gate.Seen(WorkerStep::ResolveTarget, share), 0u) << "the share was asked on the bar's thread";
+    EXPECT_EQ(gate.Seen(WorkerStep::ResolveTarget), 2u);
+    ASSERT_EQ(bar.Count(), 3);
+    EXPECT_EQ(ItemAt(bar.Bar(), 0)->target.ParsingName(), samples.Files()[0]);
+    EXPECT_EQ(ItemAt(bar.Bar(), 1)->unresolvedPath, share);
+    EXPECT_EQ(ItemAt(bar.Bar(), 2)->target.ParsingName(), samples.Files()[1]);
+
+    bar.Band().SaveFiles();
+    EXPECT_NE(testsupport::ReadFileBytes(appData.ItemsFile()).find("<Path>" + Utf8(share) + "</Path>"),
+              std::string::npos);
+}
+
+// Memory runs out on the bar's thread as the rows of a long file come in: the
+// load ends without them, and the file, not read whole, is not written over
+// by the rows the bar has (nor by the first-start ones).
+TEST(BarItemsLoad, ALoadCutShortByMemoryCountsAsNotRead) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"load-nomemory", 5, {L"txt"});
+    ASSERT_TRUE(WriteItemsFile(appData, ManyRows(samples.Files(), 3000)));
+    const std::string bytes = testsupport::ReadFileBytes(appData.ItemsFile());
+    testsupport::WorkerStepGate gate({{WorkerStep::ReadItemsFile, appData.ItemsFile(), true, true}});
+
+    HostedBar bar;
+    ASSERT_TRUE(bar.Opened());
+    ASSERT_TRUE(gate.WaitUntilHeld(1, 10000));
+    {
+        // The bar's per-row tables for 3,000 rows are larger than this.
+        bandtest::FailLargeAllocations failing(16 * 1024);
+        gate.Release();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 60000));
+        EXPECT_GT(failing.Failed(), 0u) << "memory never ran out";
+    }
+    EXPECT_EQ(bar.Band().ItemsFileState(), BarFileState::KeptAway);
+    bar.Band().SaveFiles();
+    EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), bytes);
 }

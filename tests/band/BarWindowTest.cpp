@@ -168,7 +168,7 @@ TEST(BarCreation, CreationArguments) {
     EXPECT_FALSE(style & LBS_SORT);
 }
 
-TEST_F(ComBar, MouseAndMenuMessagesNeverReachTheListBox) {
+TEST_F(ComBar, MouseMessagesNeverReachTheListBox) {
     MessageCounter commands(folder_.Bar().Rebar(), WM_COMMAND);
     // Below the last row: the bar's own handlers find no row there (nothing
     // opens), while the list box would select the nearest row by itself.

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "DropFixture.h"
+#include "bar/ShellIdListArray.h"
 #include "model/ItemList.h"
+#include "resources/dialogs.h"
 
 using bandtest::DropFixture;
 using bandtest::kDropFolders;
@@ -252,4 +254,191 @@ TEST_F(ContextMenu, AShellEntryReachesTheItem) {
         << "entries of the item menu";
     const UINT format = ::RegisterClipboardFormatW(L"Shell IDList Array");
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ::IsClipboardFormatAvailable(format) != FALSE; }, 3000));
+}
+
+// An items file that is there but holds nothing (0 bytes): "Save Current
+// Config." writes the bar's rows into it, and "Load Last Saved Config." from
+// it leaves the bar without rows.
+TEST_F(ContextMenu, AnEmptyItemsFileIsSavedIntoAndReloadsAsNoRows) {
+    const std::wstring folder = testsupport::ShellAppDataPath() + L"\\Navitrel";
+    const std::wstring itemsFile = folder + L"\\Navitrel - Items.xml";
+    auto choose = [](const wchar_t* text) {
+        std::wstring wanted = text;
+        return [wanted](const std::vector<MenuEntry>& m) { return KeysFor(m, IndexOf(m, wanted)); };
+    };
+    const POINT below = ToPoint(f_.PointBelowRows());
+    const std::vector<std::wstring> rows = f_.RowTargets();
+    ASSERT_EQ(rows.size(), 3u);
+    struct Case {
+        const wchar_t* command;
+        std::vector<std::wstring> rowsAfter;
+        bool fileHoldsTheRows;
+    };
+    const Case cases[] = {
+        {L"Save Current Config.", rows, true},
+        {L"Load Last Saved Config.", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.command)));
+        f_.SetRows({Folder(0), L"-", Folder(1)});
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        ASSERT_TRUE(testsupport::WriteFileBytes(itemsFile, ""));
+        RunMenu(f_.Bar(), below, choose(c.command));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return !f_.Band().ItemsLoading(); }, 10000));
+        EXPECT_EQ(f_.RowTargets(), c.rowsAfter);
+        if (c.fileHoldsTheRows) {
+            EXPECT_EQ(testsupport::ReadFileBytes(itemsFile).rfind("<Navitrel><Items", 0), 0u);
+            // Read back, the file gives the rows saved.
+            f_.SetRows({});
+            RunMenu(f_.Bar(), below, choose(L"Load Last Saved Config."));
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return f_.RowTargets() == rows; }, 10000));
+            EXPECT_EQ(f_.RowTargets(), rows);
+        }
+    }
+}
+
+namespace {
+
+// The visible menu window (class "#32768") other than except, once one is up.
+HWND WaitForMenuWindow(HWND except = nullptr) {
+    for (int i = 0; i < 500; ++i) {
+        for (HWND w = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w;
+             w = ::FindWindowExW(nullptr, w, L"#32768", nullptr))
+            if (w != except && ::IsWindowVisible(w)) return w;
+        ::Sleep(10);
+    }
+    return nullptr;
+}
+
+// A real click (SendInput) on the entry at index of the menu shown in window.
+void ClickMenuEntry(HWND window, int index) {
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0));
+    RECT entry{};
+    if (!::GetMenuItemRect(nullptr, menu, UINT(index), &entry)) {
+        ADD_FAILURE() << "no place for menu entry " << index;
+        return;
+    }
+    const POINT at{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2};
+    testsupport::MouseMove(at);
+    ::Sleep(50);
+    testsupport::Click(at);
+}
+
+// A real right click at a screen point, then real clicks through its menu:
+// on the entry named entry, and when submenuEntry is given, in the submenu
+// that entry opens, on the entry so named. Sent from a second thread while
+// this thread pumps and runs the menu and whatever the entry opens. The
+// entries of the menu, and of that submenu as it was filled when it opened.
+struct MenuRun {
+    std::vector<MenuEntry> entries;
+    std::vector<MenuEntry> submenu;
+};
+MenuRun RightClickMenu(POINT screen, const std::wstring& entry, const std::wstring& submenuEntry = L"") {
+    MenuRun run;
+    const bool ran = testsupport::RunInputOnThread(
+        [&] {
+            testsupport::Click(screen, testsupport::MouseButton::Right);
+            HWND menuWindow = WaitForMenuWindow();
+            if (!menuWindow) return;
+            run.entries = ReadMenu(reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0)));
+            const size_t index = IndexOf(run.entries, entry);
+            if (index == run.entries.size()) {
+                ::PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+                return;
+            }
+            ClickMenuEntry(menuWindow, int(index));
+            if (submenuEntry.empty()) return;
+            HWND subWindow = WaitForMenuWindow(menuWindow);
+            if (!subWindow) {
+                ::PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+                return;
+            }
+            run.submenu = ReadMenu(reinterpret_cast<HMENU>(::SendMessageW(subWindow, MN_GETHMENU, 0, 0)));
+            const size_t subIndex = IndexOf(run.submenu, submenuEntry);
+            if (subIndex == run.submenu.size()) {
+                ::PostMessageW(subWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+                ::Sleep(30);
+                ::PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+                return;
+            }
+            ClickMenuEntry(subWindow, int(subIndex));
+        },
+        30000);
+    EXPECT_TRUE(ran) << "the menu and what it opened ended";
+    testsupport::PumpPending();
+    return run;
+}
+
+std::wstring ControlText(HWND dialog, int id) {
+    wchar_t text[MAX_PATH] = L"";
+    ::GetDlgItemTextW(dialog, id, text, MAX_PATH);
+    return text;
+}
+
+}  // namespace
+
+// A real right click on the third row, then an entry of its menu: each opens
+// what it names, for that row.
+TEST_F(ContextMenu, ARealRightClickOpensWhatItsEntriesNameForThatRow) {
+    f_.SetRows({Folder(0), L"-", Folder(1)});
+    ItemAt(f_.Bar(), 0)->name = L"Docs";
+    ItemAt(f_.Bar(), 2)->name = L"Mail";
+    struct Case {
+        const wchar_t* entry;
+        int cancelButton;  // how the window it opens is closed
+        const wchar_t* caption;
+        bool showsTheRow;  // the item dialog shows the row's name and target
+    };
+    const Case cases[] = {
+        {L"Edit [Mail]", IDCANCEL, L"Shortcut Settings", true},
+        {L"About Navitrel", IDOK, L"About Navitrel", false},
+        {L"Navitrel Options", IDCANCEL, L"Navitrel Settings", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.entry)));
+        std::wstring name, path;
+        testsupport::ModalBoxWatcher watcher([&](const testsupport::ModalBox& box) {
+            name = ControlText(box.hwnd, IDC_ITEM_NAME);
+            path = ControlText(box.hwnd, IDC_ITEM_PATH);
+            return testsupport::ModalBoxWatcher::ClickButton(box.hwnd, c.cancelButton);
+        });
+        RECT row{};
+        ::SendMessageW(f_.Bar(), LB_GETITEMRECT, 2, LPARAM(&row));
+        const MenuRun run = RightClickMenu(testsupport::CentreOnScreen(f_.Bar(), row), c.entry);
+        ASSERT_LT(IndexOf(run.entries, c.entry), run.entries.size()) << "the row's menu offers the entry";
+        watcher.Stop();
+        ASSERT_EQ(watcher.Count(), 1u) << "one window opened";
+        EXPECT_EQ(watcher.Last().caption, c.caption);
+        if (c.showsTheRow) {
+            EXPECT_EQ(name, L"Mail");
+            EXPECT_EQ(path, Folder(1));
+        }
+        EXPECT_EQ(f_.Band().ContextRow, 2);
+        EXPECT_EQ(f_.RowTargets(), (std::vector<std::wstring>{Folder(0), L"SEPARATOR", Folder(1)}));
+    }
+}
+
+// The shell's "&Copy" from the row's own menu, reached by a real right click,
+// puts that row's target on the clipboard.
+TEST_F(ContextMenu, TheShellsCopyPutsThatRowsTargetOnTheClipboard) {
+    f_.SetRows({Folder(0), L"-", Folder(1)});
+    ItemAt(f_.Bar(), 2)->name = L"Mail";
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    RECT row{};
+    ::SendMessageW(f_.Bar(), LB_GETITEMRECT, 2, LPARAM(&row));
+    const MenuRun run = RightClickMenu(testsupport::CentreOnScreen(f_.Bar(), row), L"[Mail] Default Menu", L"&Copy");
+    ASSERT_LT(IndexOf(run.submenu, L"&Copy"), run.submenu.size()) << "entries of the item menu";
+    std::vector<ShellPidl> copied;
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] {
+            ComPtr<IDataObject> data;
+            copied.clear();
+            return SUCCEEDED(::OleGetClipboard(data.Put())) &&
+                   ReadShellItems(data.Get(), copied) == ShellItemsResult::Read && !copied.empty();
+        },
+        5000));
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied[0].ParsingName(), Folder(1)) << "the clipboard holds the clicked row's target";
 }

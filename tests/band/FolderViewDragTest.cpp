@@ -11,6 +11,9 @@
 #include "FolderWindow.h"
 #include "WindowCapture.h"
 #include "model/ItemList.h"
+#include "model/ShellPidl.h"
+#include "model/ShortcutItem.h"
+#include "support/ComPtr.h"
 #include "support/TestSupport.h"
 
 using testsupport::kBandClsid;
@@ -59,6 +62,121 @@ TEST(FolderViewDrag, AFileDraggedFromTheFolderViewBecomesARowWithItsIcon) {
         EXPECT_EQ(added->target.ParsingName(), file);
         EXPECT_NE(added->icon.Get(), nullptr);
         EXPECT_TRUE(testsupport::FileExists(file)) << "the folder view keeps its file";
+        folder.Close();
+    }
+    testsupport::DeleteFolderTree(folderPath);
+}
+
+namespace {
+
+// Whether the shell's own drop target of folder, given file as the shell's
+// data object offers it, puts a copy of the file in the folder (the copy is
+// removed again).
+bool ShellFolderTakesAFile(const std::wstring& folder, const std::wstring& file) {
+    ShellPidl folderItem, fileItem;
+    if (!folderItem.ParsePath(folder.c_str()) || !fileItem.ParsePath(file.c_str())) return false;
+    ComPtr<IDropTarget> target;
+    ComPtr<IDataObject> data;
+    if (FAILED(folderItem.GetUIObject(nullptr, IID_IDropTarget, target.PutVoid())) ||
+        FAILED(fileItem.GetUIObject(nullptr, IID_IDataObject, data.PutVoid())))
+        return false;
+    DWORD effect = DROPEFFECT_COPY;
+    const POINTL at{10, 10};
+    target->DragEnter(data.Get(), 0, at, &effect);
+    effect = DROPEFFECT_COPY;
+    target->DragOver(0, at, &effect);
+    effect = DROPEFFECT_COPY;
+    target->Drop(data.Get(), 0, at, &effect);
+    const size_t slash = file.rfind(L'\\');
+    const std::wstring copy = folder + file.substr(slash);
+    const bool copied = testsupport::PumpUntil([&] { return testsupport::FileExists(copy); }, 3000);
+    ::DeleteFileW(copy.c_str());
+    return copied;
+}
+
+}  // namespace
+
+// Files dragged from the folder view onto a folder row go into that folder,
+// through the folder's own drop target: not into a folder row the pointer
+// crossed on its way, and no row is added.
+TEST(FolderViewDrag, AFileDroppedOnAFolderRowArrivesInThatFolder) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folderPath = std::wstring(temp) + L"drop-row-" + std::to_wstring(::GetCurrentProcessId());
+    const std::wstring inbox = folderPath + L"\\Inbox";
+    const std::wstring outbox = folderPath + L"\\Outbox";
+    ::CreateDirectoryW(folderPath.c_str(), nullptr);
+    ::CreateDirectoryW(inbox.c_str(), nullptr);
+    ::CreateDirectoryW(outbox.c_str(), nullptr);
+    ASSERT_TRUE(testsupport::WriteFileBytes(folderPath + L"\\dropped.txt", "dropped"));
+
+    if (!ShellFolderTakesAFile(inbox, folderPath + L"\\dropped.txt")) {
+        testsupport::DeleteFolderTree(folderPath);
+        GTEST_SKIP() << "the shell's own drop target of a folder puts no file in it here";
+    }
+
+    bandtest::LocalBand band;
+    ASSERT_TRUE(band.Made());
+    {
+        host::FolderWindowOptions options;
+        options.loadHelperObjects = false;
+        options.folder = folderPath;
+        host::FolderWindow folder;
+        ASSERT_TRUE(folder.Open(options));
+        ASSERT_EQ(folder.HostBand(band.Unknown(), kBandClsid), S_OK);
+        HWND bar = band->BarHwnd();
+        FreeAllEntries(bar);
+        for (const std::wstring& path : {inbox, outbox}) {
+            ShellPidl target;
+            ASSERT_TRUE(target.ParsePath(path.c_str()));
+            ASSERT_GE(AppendItem(bar, band->Settings(), NewShortcutItem(target.Get())), 0);
+        }
+        ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        ASSERT_TRUE(host::WaitUntilPainted(folder.Window(), 5000));
+        ::SetForegroundWindow(folder.Window());
+        testsupport::PumpFor(100);
+
+        HWND view = folder.FolderArea();
+        LVFINDINFOW find{};
+        find.flags = LVFI_STRING;
+        find.psz = L"dropped.txt";
+        const int index = int(::SendMessageW(view, LVM_FINDITEMW, WPARAM(-1), LPARAM(&find)));
+        ASSERT_GE(index, 0) << "the file in the folder view";
+        RECT item{};
+        ListView_GetItemRect(view, index, &item, LVIR_LABEL);
+        const POINT from = testsupport::CentreOnScreen(view, item);
+        RECT first{}, second{};
+        ::SendMessageW(bar, LB_GETITEMRECT, 0, LPARAM(&first));
+        ::SendMessageW(bar, LB_GETITEMRECT, 1, LPARAM(&second));
+        const POINT overInbox = testsupport::CentreOnScreen(bar, first);
+        const POINT onOutbox = testsupport::CentreOnScreen(bar, second);
+
+        ASSERT_TRUE(testsupport::RunInputOnThread(
+            [&] {
+                testsupport::MouseMove(from);
+                ::Sleep(30);
+                testsupport::MouseDown(from);
+                ::Sleep(30);
+                POINT last = from;
+                for (POINT stop : {overInbox, onOutbox}) {
+                    for (int i = 1; i <= 10; ++i) {
+                        testsupport::MouseMove(
+                            POINT{last.x + (stop.x - last.x) * i / 10, last.y + (stop.y - last.y) * i / 10});
+                        ::Sleep(30);
+                    }
+                    ::Sleep(150);  // rest over the row: its drop target takes the drag
+                    last = stop;
+                }
+                testsupport::MouseUp(onOutbox);
+            },
+            20000));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return testsupport::FileExists(outbox + L"\\dropped.txt"); }, 10000))
+            << "the file arrived in the folder of the row it was dropped on";
+        EXPECT_FALSE(testsupport::FileExists(inbox + L"\\dropped.txt")) << "not in the folder it crossed";
+        EXPECT_EQ(::SendMessageW(bar, LB_GETCOUNT, 0, 0), 2) << "no row added";
+        EXPECT_EQ(band->RowTarget(), nullptr) << "the folder's drop target let go";
         folder.Close();
     }
     testsupport::DeleteFolderTree(folderPath);

@@ -2,6 +2,11 @@
 // that draws no names, its place, the fade and its picture.
 #include "BarInputFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "WindowCapture.h"
+
 #include "bar/TooltipWindow.h"
 #include "support/ColorMode.h"
 #include "support/DisplayScale.h"
@@ -13,6 +18,37 @@ namespace bartest {
 namespace {
 
 class BarTooltip : public BarInput {};
+
+// How the tooltip on the screen compares with a picture of the tooltip's
+// (premultiplied, as the window was given it): without a compositor the
+// screen shows the picture's pixels unblended wherever their alpha is above 0.
+struct ScreenMatch {
+    int covered = 0;    // pixels of the picture with alpha above 0
+    int differing = 0;  // of those, pixels the screen shows otherwise
+};
+
+ScreenMatch CompareWithScreen(HWND tooltip, const UINT32* bits) {
+    ScreenMatch match;
+    RECT frame{};
+    ::GetWindowRect(tooltip, &frame);
+    host::WindowImage screen;
+    if (!host::CaptureScreen(frame, screen)) return match;
+    const int width = std::min<int>(screen.width, TooltipWindow::kPictureWidth);
+    const int height = std::min<int>(screen.height, TooltipWindow::kPictureHeight);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const UINT32 pixel = bits[y * TooltipWindow::kPictureWidth + x];
+            if ((pixel >> 24) == 0) continue;
+            ++match.covered;
+            const COLORREF shown = screen.At(x, y);
+            const int dr = int(GetRValue(shown)) - int((pixel >> 16) & 0xFF);
+            const int dg = int(GetGValue(shown)) - int((pixel >> 8) & 0xFF);
+            const int db = int(GetBValue(shown)) - int(pixel & 0xFF);
+            if (std::abs(dr) > 2 || std::abs(dg) > 2 || std::abs(db) > 2) ++match.differing;
+        }
+    }
+    return match;
+}
 
 struct HoverCase {
     const char* name;
@@ -55,6 +91,52 @@ TEST_F(BarTooltip, RestingOnARowShowsItsNameOnlyWhenNamesAreNotDrawn) {
         Park();
         EXPECT_TRUE(PumpUntil([&] { return !tooltip.IsVisible(); }, 1000)) << "a pointer off the bar hides it";
     }
+}
+
+// What the screen shows of the tooltip is the picture of the name of the row
+// under the pointer: its body and its text, pixel for pixel, and not the
+// picture of another name. Where the tooltip does not reach the screen at all
+// (a layered window under Wine without a compositor) the test is skipped.
+TEST_F(BarTooltip, TheScreenShowsTheNameOfTheRowInTheTooltip) {
+    SetRows({L"Anna", L"Bruno", L"-", L"Clara"});
+    TooltipWindow& tooltip = band_->Tooltip();
+    tooltip.FadeSpeed = 10;
+    tooltip.Enabled = TRUE;
+    tooltip.SetFillColor(RGB(0, 128, 255));
+    tooltip.SetTextColor(RGB(1, 2, 3));
+    Settings().SetDataDisplay(kDataDisplayImageOnly);
+    const POINT rest = AtRow(1);
+    MouseMove(POINT{rest.x, rest.y - 4});
+    PumpFor(30);
+    MouseMove(rest);
+    ASSERT_TRUE(PumpUntil([&] { return tooltip.IsVisible(); }, 3000));
+    const UINT32* named = nullptr;
+    const UINT32* other = nullptr;
+    UniqueHBitmap namedPicture(tooltip.DrawPicture(L"Bruno", &named));
+    UniqueHBitmap otherPicture(tooltip.DrawPicture(L"Clara", &other));
+    ASSERT_TRUE(named && other);
+    RECT frame{};
+    ::GetWindowRect(tooltip.Hwnd(), &frame);
+    // The body's colour on the screen tells whether the tooltip reached it.
+    int body = 0;
+    PumpUntil(
+        [&] {
+            host::WindowImage screen;
+            body = host::CaptureScreen(frame, screen) ? [&] {
+                int n = 0;
+                for (int y = 0; y < screen.height; ++y)
+                    for (int x = 0; x < screen.width; ++x) n += screen.At(x, y) == RGB(0, 128, 255);
+                return n;
+            }() : 0;
+            return body > 100;
+        },
+        1500);
+    if (body <= 100) GTEST_SKIP() << "the tooltip does not reach this screen (layered window, no compositor)";
+    ScreenMatch match;
+    PumpUntil([&] { return (match = CompareWithScreen(tooltip.Hwnd(), named)).differing == 0; }, 2000);
+    EXPECT_GT(match.covered, 1000) << "the body and the name";
+    EXPECT_EQ(match.differing, 0) << "pixels unlike the picture of \"Bruno\"";
+    EXPECT_GT(CompareWithScreen(tooltip.Hwnd(), other).differing, 20) << "the name tells the pictures apart";
 }
 
 TEST_F(BarTooltip, NoTooltipOverASeparator) {

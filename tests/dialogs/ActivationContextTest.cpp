@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <string>
 
 #include "resources/resource.h"
@@ -82,8 +83,18 @@ TEST(ActivationContext, ManifestNamesTheArchitectureOfThisBuild) {
     EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
 }
 
+// A dialog opened inside the scope is made of common controls 6: its OK
+// button answers BCM_GETIDEALSIZE, which only the version 6 button knows.
 TEST(ActivationContext, DialogsOpenInsideTheScope) {
     ActivationContextScope scope;
-    testsupport::ModalBoxWatcher watcher(IDOK);
+    ASSERT_TRUE(scope.Active());
+    bool answered = false;
+    SIZE ideal{};
+    testsupport::ModalBoxWatcher watcher([&](const testsupport::ModalBox& box) {
+        answered = ::SendMessageW(::GetDlgItem(box.hwnd, IDOK), BCM_GETIDEALSIZE, 0, LPARAM(&ideal)) != FALSE;
+        return testsupport::ModalBoxWatcher::ClickButton(box.hwnd, IDOK);
+    });
     EXPECT_EQ(ShowAboutDialog(nullptr), IDOK);
+    EXPECT_TRUE(answered) << "the OK button is a version 6 button";
+    EXPECT_GT(ideal.cx, 0);
 }

@@ -56,11 +56,12 @@ bool CloseBox(HWND dialog) { return SendTo(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); 
 
 std::wstring LinkAddress(HWND dialog, int id) {
     HWND control = ::GetDlgItem(dialog, id);
-    wchar_t address[1024] = L"";
-    LRESULT length = 0;
-    if (!control || !SendTo(control, LinkControl::kGetAddressMessage, 1024, reinterpret_cast<LPARAM>(address), &length))
-        return std::wstring();
-    return std::wstring(address, static_cast<size_t>(length));
+    std::wstring address;
+    LRESULT character = 0;
+    while (control && SendTo(control, LinkControl::kGetAddressCharMessage, address.size(), 0, &character) &&
+           character != 0)
+        address.push_back(static_cast<wchar_t>(character));
+    return address;
 }
 
 }  // namespace dialogtest

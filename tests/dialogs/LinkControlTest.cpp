@@ -108,3 +108,21 @@ TEST_F(LinkControlTest, FocusIsShownAroundTheText) {
     // The dotted focus rectangle starts at the text's top-left corner.
     EXPECT_NE(focused.At(0, 0), unfocused.At(0, 0));
 }
+
+// The address is read a character at a time: the query carries no buffer, so
+// one posted or sent by anyone, with any parameters, writes nowhere.
+TEST_F(LinkControlTest, AnAddressQueryFromAnyoneWithAnyParametersDoesNoHarm) {
+    const struct {
+        WPARAM wParam;
+        LPARAM lParam;
+    } kGarbage[] = {{0, 0x10}, {4096, LPARAM(0xDEADBEEF)}, {WPARAM(-1), LPARAM(-1)}, {1, 0}};
+    for (const auto& garbage : kGarbage) {
+        ASSERT_TRUE(::PostMessageW(text_, LinkControl::kGetAddressCharMessage, garbage.wParam, garbage.lParam));
+        testsupport::PumpPending();
+        ASSERT_TRUE(::IsWindow(text_));
+    }
+    EXPECT_EQ(dialogtest::LinkAddress(parent_.Get(), 239), kAddress);
+    ClickAt(5, 5);
+    ASSERT_TRUE(association_.WaitForOpened(1));
+    EXPECT_EQ(association_.Opened(), std::vector<std::wstring>{kAddress});
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../dock/DockIds.h"
+#include "../../dock/DockPlacement.h"
 #include "DockProcess.h"
 #include "DragWatchdog.h"
 #include "FolderWindow.h"
@@ -415,4 +416,91 @@ TEST_F(Dock, APointerCrossingTheDockLeavesTheUsersWindowInFront) {
     testsupport::MouseMove(POINT{500, 350});
     EXPECT_FALSE(testsupport::PumpUntil([&] { return ::GetForegroundWindow() != other.Get(); }, 1000))
         << "the foreground went to " << ::GetForegroundWindow();
+}
+
+// A copy of the dock with a band server beside it whose band refuses the
+// dock's site, the band's class not registered: the dock cannot show the bar
+// and says so in a box that stays until the user answers it.
+TEST_F(Dock, ABandThatCannotBeShownIsExplainedInABoxThatStaysUntilAnswered) {
+    const std::wstring folder = testsupport::UniqueTempPath(L"navitrel-dock");
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring copy = folder + L"\\navitrel-dock.exe";
+    ASSERT_TRUE(::CopyFileW(docktest::DockExePath().c_str(), copy.c_str(), TRUE));
+    ASSERT_TRUE(::CopyFileW((testsupport::ProgramFolder() + L"\\refusing-band.dll").c_str(),
+                            (folder + L"\\navitrel.dll").c_str(), TRUE));
+    struct Restore {
+        std::wstring folder;
+        ~Restore() {
+            testsupport::CallNavitrelRegistration(true);
+            testsupport::DeleteFolderTree(folder);
+        }
+    } restore{folder};
+    ASSERT_EQ(testsupport::CallNavitrelRegistration(false), S_OK);
+
+    DockProcess dock(copy);
+    ASSERT_TRUE(dock.Started());
+    HWND box = dock.WaitForBox();
+    ASSERT_TRUE(box) << "no box came; the dock is " << (dock.Running() ? "running" : "gone");
+    const testsupport::ModalBox seen = testsupport::ModalBoxWatcher::Describe(box);
+    EXPECT_EQ(seen.caption, L"Navitrel Dock");
+    EXPECT_NE(seen.text.find(L"could not be shown in the dock"), std::wstring::npos) << testing::PrintToString(seen.text);
+    // Still there a moment later, and no dock window behind it.
+    testsupport::PumpFor(500);
+    EXPECT_TRUE(::IsWindowVisible(box));
+    EXPECT_FALSE(docktest::FindTopLevelOf(dock.ProcessId(), L"NavitrelDock"));
+    EXPECT_TRUE(testsupport::ModalBoxWatcher::ClickButton(box, IDOK));
+    DWORD exitCode = 99;
+    ASSERT_TRUE(dock.WaitForExit(exitCode));
+    EXPECT_EQ(exitCode, static_cast<DWORD>(dock::kExitBarUnavailable));
+}
+
+// A remembered monitor name stored with an odd number of bytes and no
+// terminator (as another program may write it): the whole characters are
+// read and nothing past them; the dock still opens on the primary monitor.
+TEST_F(Dock, AnOddLengthMonitorNameIsReadWithoutRunningPastItsEnd) {
+    const std::wstring name = L"\\\\.\\NOWHERE";
+    std::string bytes(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(wchar_t));
+    bytes += 'Z';  // half a character, no terminator
+    {
+        UniqueHKey key;
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, dock::kPlacementKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                                    key.Put(), nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(::RegSetValueExW(key.Get(), dock::kMonitorValue, 0, REG_SZ,
+                                   reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size())),
+                  ERROR_SUCCESS);
+    }
+    EXPECT_EQ(dock::LoadDockPlacement().monitor, name);
+
+    DockProcess dock;
+    HWND window = dock.WaitForDock();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(WindowRect(window).left, PrimaryMonitor().left);
+}
+
+// The programs' manifests, read from their resources as the loader reads
+// them: they run with the user's own rights (asInvoker: no virtualised file
+// or registry writes), with common controls 6, aware of each monitor's DPI.
+TEST(ProgramManifest, AsInvokerCommonControlsSixAndPerMonitorDpiAwareness) {
+    const std::vector<std::string> expected = {
+        "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+        "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+        "publicKeyToken=\"6595b64144ccf1df\"",
+        "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+        "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, "
+        "PerMonitor</dpiAwareness>",
+    };
+    for (const wchar_t* program : {L"navitrel-dock.exe", L"powerdusk.exe"}) {
+        SCOPED_TRACE(Narrow(program));
+        UniqueHModule module(::LoadLibraryExW((testsupport::ProgramFolder() + L"\\" + program).c_str(), nullptr,
+                                              LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+        ASSERT_TRUE(module);
+        HRSRC resource = ::FindResourceW(module.Get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+        ASSERT_TRUE(resource) << "no manifest (type 24, ID 1)";
+        HGLOBAL loaded = ::LoadResource(module.Get(), resource);
+        ASSERT_TRUE(loaded);
+        const std::string manifest(static_cast<const char*>(::LockResource(loaded)),
+                                   ::SizeofResource(module.Get(), resource));
+        for (const std::string& part : expected) EXPECT_NE(manifest.find(part), std::string::npos) << part;
+    }
 }

@@ -62,7 +62,9 @@ bool RunToEnd(const std::wstring& program, const std::wstring& arguments, DWORD 
     return true;
 }
 
-InstalledCopy::InstalledCopy() : folder_(NewFolderPath()) {
+InstalledCopy::InstalledCopy() : InstalledCopy(NewFolderPath()) {}
+
+InstalledCopy::InstalledCopy(std::wstring folder) : folder_(std::move(folder)) {
     if (!folder_.empty()) testsupport::DeleteFolderTree(folder_);
 }
 

@@ -23,6 +23,8 @@ bool RunToEnd(const std::wstring& program, const std::wstring& arguments, DWORD 
 class InstalledCopy {
 public:
     InstalledCopy();
+    // A copy that goes into folder (a full path; made by setup).
+    explicit InstalledCopy(std::wstring folder);
     ~InstalledCopy();
     InstalledCopy(const InstalledCopy&) = delete;
     InstalledCopy& operator=(const InstalledCopy&) = delete;

@@ -324,3 +324,19 @@ TEST_F(SilentSetup, InstallingAgainReplacesTheProgramsAndKeepsTheUsersConfigIni)
                          copy_.DllPath()));
     EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation"), copy_.Folder());
 }
+
+// The uninstaller removes config.ini only as setup installed it: a changed
+// one is the user's own and stays, and the folder with it; everything setup
+// installed besides goes.
+TEST_F(SilentSetup, UninstallKeepsAChangedConfigIniAndItsFolder) {
+    const std::string edited = testsupport::ReadFileBytes(copy_.File(L"config.ini")) + "; my own note\r\n";
+    ASSERT_TRUE(testsupport::WriteFileBytes(copy_.File(L"config.ini"), edited));
+
+    ASSERT_TRUE(copy_.Uninstall());
+    EXPECT_EQ(testsupport::ReadFileBytes(copy_.File(L"config.ini")), edited);
+    for (const wchar_t* name : {L"navitrel.dll", L"powerdusk.exe", L"navitrel-dock.exe", L"readme.html",
+                                L"install.html", L"uninstall.exe"})
+        EXPECT_FALSE(PathExists(copy_.File(name))) << Narrow(name);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(PathExists(InstalledCopy::StartMenuFolder()));
+}

@@ -13,10 +13,11 @@
 #include "model/ShortcutItem.h"
 #include "support/Module.h"
 #include "support/TestSupport.h"
+#include "support/WorkerStepGate.h"
 
 namespace {
 
-// A window that collects the batches the loader posts to it.
+// A window that takes the icons waiting at its loader when woken.
 class BatchWindow {
 public:
     BatchWindow() {
@@ -28,13 +29,14 @@ public:
     }
     HWND Get() const { return window_.Get(); }
     std::map<UINT64, SharedIcon> icons;
+    IconLoader* loader = nullptr;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* self = reinterpret_cast<BatchWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (msg == kIconsArrivedMessage) {
-            std::unique_ptr<IconBatch> batch(reinterpret_cast<IconBatch*>(lParam));
-            for (IconResult& result : batch->icons) self->icons[result.identity] = std::move(result.icon);
+            if (self->loader)
+                for (IconResult& result : self->loader->TakeArrived()) self->icons[result.identity] = std::move(result.icon);
             return 0;
         }
         return ::CallWindowProcW(self->previous_, hwnd, msg, wParam, lParam);
@@ -59,6 +61,7 @@ TEST(IconLoader, EveryIconComesBackForItsItemAndTheModuleStaysLockedMeanwhile) {
     const LONG locks = ModuleLockCount();
     {
         IconLoader loader;
+        window.loader = &loader;
         for (const auto& item : items) {
             ASSERT_TRUE(item && item->iconPending && !item->icon);
             ASSERT_TRUE(loader.Request(window.Get(), *item, kShortcutIconSize));
@@ -66,8 +69,10 @@ TEST(IconLoader, EveryIconComesBackForItsItemAndTheModuleStaysLockedMeanwhile) {
         EXPECT_TRUE(loader.Running());
         EXPECT_EQ(ModuleLockCount(), locks + 1) << "DllCanUnloadNow must answer S_FALSE now";
         ASSERT_TRUE(testsupport::PumpUntil([&] { return window.icons.size() == items.size(); }, 20000));
+        window.loader = nullptr;
     }
-    EXPECT_EQ(ModuleLockCount(), locks);
+    // The worker lets go of the module as it ends, on its own.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ModuleLockCount() == locks; }, 10000));
     for (const auto& item : items) {
         SharedIcon expected = CachedShellIcon(item->target, kShortcutIconSize);
         ASSERT_TRUE(expected);
@@ -82,12 +87,38 @@ TEST(IconLoader, StoppingMidwayFreesEveryIconMadeAndUnlocksTheModule) {
     const size_t cached = CachedIconCount();
     const LONG locks = ModuleLockCount();
     IconLoader loader;
+    window.loader = &loader;
     for (const auto& item : items) ASSERT_TRUE(loader.Request(window.Get(), *item, kShortcutIconSize));
-    ::Sleep(30);  // some icons made, batches posted and not delivered
+    ::Sleep(30);  // some icons made and waiting, the window woken and not yet answering
     loader.Stop();
     EXPECT_FALSE(loader.Running());
-    EXPECT_EQ(ModuleLockCount(), locks);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ModuleLockCount() == locks; }, 10000));
     EXPECT_EQ(CachedIconCount(), cached) << "an undelivered icon was not freed";
     testsupport::PumpPending();
-    EXPECT_TRUE(window.icons.empty()) << "a batch arrived after Stop";
+    EXPECT_TRUE(window.icons.empty()) << "an icon arrived after Stop";
+}
+
+// An icon read from a share that does not answer: Stop lets the worker go
+// without waiting for it; the worker lets go of the module once the share
+// answers, and the icon it made then reaches nobody.
+TEST(IconLoader, StoppingDoesNotWaitForTheIconInHand) {
+    SampleTargets samples(L"loader-held", 3, {L"txt"});
+    std::vector<std::unique_ptr<BarItem>> items = WaitingItems(samples);
+    BatchWindow window;
+    const size_t cached = CachedIconCount();
+    const LONG locks = ModuleLockCount();
+    testsupport::WorkerStepGate gate({{WorkerStep::ExtractIcon, L"", true, true}});
+    IconLoader loader;
+    window.loader = &loader;
+    for (const auto& item : items) ASSERT_TRUE(loader.Request(window.Get(), *item, kShortcutIconSize));
+    ASSERT_TRUE(gate.WaitUntilHeld(1, 10000));
+    loader.Stop();
+    EXPECT_EQ(gate.Held(), 1u) << "Stop waited for the icon in hand";
+    EXPECT_FALSE(gate.TimedOut()) << "Stop waited for the icon in hand";
+    EXPECT_EQ(ModuleLockCount(), locks + 1) << "the worker still runs module code";
+    gate.Release();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ModuleLockCount() == locks; }, 10000));
+    EXPECT_EQ(gate.Seen(WorkerStep::ExtractIcon), 1u) << "the worker went on after Stop";
+    EXPECT_EQ(CachedIconCount(), cached);
+    EXPECT_TRUE(window.icons.empty());
 }

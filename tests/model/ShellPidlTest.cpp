@@ -226,8 +226,10 @@ TEST(ShellPidl, UIObjectOfAFolder) {
 // Windows runs it through the item's context menu, handing the shell a
 // request that carries the Ctrl and Shift keys held at that moment; under
 // Wine (whose item menus accept the request and run nothing for a file) it
-// goes to ShellExecuteExW, which runs the file and takes no keys.
-TEST(ShellPidl, DefaultCommandRunsThroughEitherBranch) {
+// goes to ShellExecuteExW, which runs the file and takes no keys. Here the
+// Windows branch is checked by the request it hands the shell only: the
+// file runs through the ShellExecuteExW branch alone.
+TEST(ShellPidl, DefaultCommandRunsThroughShellExecuteHereAndTheMenuBranchOnlyBuildsItsRequest) {
     const bool wine = RunningUnderWine();
     struct Case {
         const char* branch;

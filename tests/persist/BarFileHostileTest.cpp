@@ -2,9 +2,10 @@
 // files. Whatever a file holds, reading it neither crashes nor hangs, and
 // what the bar then saves is a well-formed file.
 //
-// The run seeds its generator from GoogleTest's random seed (0 unless
-// --gtest_shuffle); scripts/hostile-files.sh runs it many times over with
-// other seeds.
+// The run seeds its generator from GoogleTest's random seed, which GoogleTest
+// draws from the clock unless --gtest_random_seed gives it: each run tries
+// other files, and prints its seed first so that one can be repeated.
+// scripts/hostile-files.sh runs it many times over with given seeds.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -37,7 +38,7 @@ void RunMutatedFiles(unsigned batch) {
                                      testsupport::GoldenBytes(L"items-saved.xml")};
     const std::string settingsSeed = testsupport::GoldenBytes(L"settings-full.xml");
     ASSERT_FALSE(settingsSeed.empty());
-    const unsigned seed = unsigned(testing::UnitTest::GetInstance()->random_seed()) * 4 + batch;
+    const unsigned seed = testsupport::ReportedRandomSeed() * 4 + batch;
     std::mt19937 random(seed);
 
     for (int n = 0; n < kCasesPerBatch; ++n) {

@@ -1,4 +1,6 @@
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 
 #include "LauncherRuns.h"
 #include "PowerRecorder.h"
+#include "support/AppDataFolder.h"
 #include "support/ModalBoxWatcher.h"
 
 using namespace powerdusk_test;
@@ -176,41 +179,124 @@ TEST(Confirm, ARefusedRequestIsToldBeforeTheWindowCloses) {
     for (const ConfirmCase& c : cases) RunConfirmCase(c);
 }
 
-// A config.ini that cannot be written: the box names the file and the system's
-// reason, the file stays as it was, and the chosen action is still carried out.
-TEST(Confirm, ALastOptionThatCannotBeSavedIsTold) {
+// A config.ini beside the program that cannot be written, as in Program Files
+// for a standard user: the choice goes to the user's own file, without a box,
+// the action is still carried out, the file beside the program stays as it
+// was, and the next start selects the remembered entry.
+TEST(Confirm, ALastOptionThatCannotBeWrittenBesideTheProgramIsRememberedForTheUser) {
     const char kConfig[] = "[Main]\r\nMode=1\r\n[Save]\r\nLastOption=1\r\n";
-    const Calls logOff = Exit(L"ExitWindowsEx(0,0)");
+    struct Case {
+        const char* name;
+        const char* config;  // nullptr: none written
+        // Makes config.ini unwritable; returns false when this system lets the
+        // test's process write it all the same (the case is then left out).
+        std::function<bool(const LauncherFolder&)> lock;
+        std::function<void(const LauncherFolder&)> unlock = nullptr;
+    };
     // Held open by another program that lets others read it but not write it.
     HANDLE held = INVALID_HANDLE_VALUE;
-    RunConfirmCase({"config.ini held by another program", kConfig, 2, L"1", logOff, nullptr,
-                    {{L"could not be saved", L"config.ini", SystemText(ERROR_SHARING_VIOLATION)}},
-                    [&held](const LauncherFolder& f) {
-                        held = ::CreateFileW(f.ConfigPath().c_str(), GENERIC_READ,
-                                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-                        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-                    },
-                    nullptr, [&held]() { ::CloseHandle(held); }});
-    // A folder of that name: nothing can be read or written.
-    RunConfirmCase({"a folder in place of config.ini", nullptr, 2, L"(none)", logOff, nullptr,
-                    {{L"could not be saved", L"config.ini"}},
-                    [](const LauncherFolder& f) {
-                        ASSERT_TRUE(::CreateDirectoryW(f.ConfigPath().c_str(), nullptr));
-                    }});
-    // A read-only file, where the file system refuses to write it (Wine lets
-    // root write one all the same: that case is then left out, and said so).
-    bool readOnlyHolds = false;
-    RunConfirmCase({"read-only config.ini", kConfig, 2, L"1", logOff, nullptr,
-                    {{L"could not be saved", L"config.ini", SystemText(ERROR_ACCESS_DENIED)}},
-                    [&readOnlyHolds](const LauncherFolder& f) {
-                        ASSERT_TRUE(::SetFileAttributesW(f.ConfigPath().c_str(),
-                                                         FILE_ATTRIBUTE_READONLY));
-                        HANDLE write = ::CreateFileW(f.ConfigPath().c_str(), GENERIC_WRITE, 0,
-                                                     nullptr, OPEN_EXISTING, 0, nullptr);
-                        readOnlyHolds = write == INVALID_HANDLE_VALUE;
-                        if (!readOnlyHolds) ::CloseHandle(write);
-                    },
-                    [&readOnlyHolds]() { return readOnlyHolds; }});
+    auto writable = [](const std::wstring& path) {
+        HANDLE write = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+        if (write == INVALID_HANDLE_VALUE) return false;
+        ::CloseHandle(write);
+        return true;
+    };
+    // Everyone may do anything but write, in the folder and the files in it.
+    auto setFolderRights = [](const LauncherFolder& f, const wchar_t* sddl) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+            return false;
+        BOOL present = FALSE, defaulted = FALSE;
+        PACL dacl = nullptr;
+        ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+        std::wstring folder = f.Folder();
+        DWORD result = ::SetNamedSecurityInfoW(&folder[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                               nullptr, dacl, nullptr);
+        ::LocalFree(descriptor);
+        return result == ERROR_SUCCESS;
+    };
+    const Case cases[] = {
+        {"config.ini held by another program", kConfig,
+         [&held](const LauncherFolder& f) {
+             held = ::CreateFileW(f.ConfigPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+             return held != INVALID_HANDLE_VALUE;
+         },
+         [&held](const LauncherFolder&) { ::CloseHandle(held); }},
+        {"a folder in place of config.ini", nullptr,
+         [](const LauncherFolder& f) { return ::CreateDirectoryW(f.ConfigPath().c_str(), nullptr) != FALSE; }},
+        // Wine lets root write a read-only file all the same.
+        {"read-only config.ini", kConfig,
+         [writable](const LauncherFolder& f) {
+             ::SetFileAttributesW(f.ConfigPath().c_str(), FILE_ATTRIBUTE_READONLY);
+             return !writable(f.ConfigPath());
+         }},
+        // Wine keeps the rights of a folder but does not apply them.
+        {"config.ini in a folder the user cannot write", kConfig,
+         [writable, setFolderRights](const LauncherFolder& f) {
+             setFolderRights(f, L"D:P(D;OICI;FW;;;WD)(A;OICI;FA;;;WD)");
+             return !writable(f.ConfigPath());
+         },
+         [setFolderRights](const LauncherFolder& f) { setFolderRights(f, L"D:P(A;OICI;FA;;;WD)"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedAppDataFolder appData;
+        ASSERT_TRUE(appData.Ready());
+        const std::wstring perUser = appData.Path() + L"\\Powerdusk\\config.ini";
+        LauncherFolder folder;
+        ASSERT_TRUE(folder.Ready());
+        if (c.config) folder.WriteConfig(c.config);
+        const bool locked = c.lock(folder);
+        if (!locked) {
+            std::cout << "[ NOTE     ] " << c.name << ": this system lets the test write it, left out\n";
+            if (c.unlock) c.unlock(folder);
+            continue;
+        }
+        const std::string before = folder.ReadConfig();
+        PowerRecorder& recorder = PowerRecorder::Reset();
+        std::vector<std::wstring> boxes;
+        {
+            LauncherInProcess launcher(folder, PowerRecorder::Api());
+            ASSERT_NE(launcher.Start(), nullptr);
+            ::SendMessageW(launcher.Form().ComboBox1(), CB_SETCURSEL, 2, 0);
+            testsupport::ModalBoxWatcher watcher([&boxes](const testsupport::ModalBox& box) {
+                boxes.push_back(box.text);
+                return testsupport::ModalBoxWatcher::ClickButton(box.hwnd, IDOK);
+            });
+            ::SendMessageW(launcher.Form().BitBtn1(), BM_CLICK, 0, 0);
+            watcher.Stop();
+            launcher.Pump();
+            EXPECT_TRUE(launcher.Ended());
+        }
+        EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+        EXPECT_EQ(recorder.calls, Exit(L"ExitWindowsEx(0,0)"));
+        EXPECT_EQ(folder.ReadConfig(), before);
+        wchar_t stored[16] = L"";
+        ::GetPrivateProfileStringW(L"Save", L"LastOption", L"(none)", stored, 16, perUser.c_str());
+        EXPECT_STREQ(stored, L"2");
+        {
+            LauncherInProcess again(folder, PowerRecorder::Api());
+            ASSERT_NE(again.Start(), nullptr);
+            EXPECT_FALSE(again.Box().shown) << testing::PrintToString(again.Box().text);
+            EXPECT_EQ(::SendMessageW(again.Form().ComboBox1(), CB_GETCURSEL, 0, 0), 2);
+        }
+        if (c.unlock) c.unlock(folder);
+        // Once config.ini can be written again it holds the choice, and the
+        // user's own value, which would hide it, goes.
+        if (c.config && c.unlock) {
+            ::SetFileAttributesW(folder.ConfigPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+            LauncherInProcess third(folder, PowerRecorder::Api());
+            ASSERT_NE(third.Start(), nullptr);
+            ::SendMessageW(third.Form().ComboBox1(), CB_SETCURSEL, 0, 0);
+            ::SendMessageW(third.Form().BitBtn1(), BM_CLICK, 0, 0);
+            third.Pump();
+            EXPECT_EQ(StoredOption(folder), L"0");
+            ::GetPrivateProfileStringW(L"Save", L"LastOption", L"(none)", stored, 16, perUser.c_str());
+            EXPECT_STREQ(stored, L"(none)");
+        }
+    }
 }
 
 // Only the last option changes; the rest of the file stays as written.

@@ -1,5 +1,8 @@
 #include "BarFileMutations.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <iterator>
 #include <vector>
 
@@ -135,6 +138,14 @@ std::string MutateBarFile(std::mt19937& random, std::string bytes) {
             break;
     }
     return bytes;
+}
+
+unsigned ReportedRandomSeed() {
+    const int seed = testing::UnitTest::GetInstance()->random_seed();
+    std::printf("random seed %d (repeat with --gtest_random_seed=%d)\n", seed, seed);
+    std::fflush(stdout);
+    testing::Test::RecordProperty("random_seed", seed);
+    return unsigned(seed);
 }
 
 }  // namespace testsupport

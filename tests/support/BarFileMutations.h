@@ -17,4 +17,10 @@ std::string GoldenBytes(const wchar_t* name);
 // The many items are of kinds that cost no shell icon each.
 std::string MutateBarFile(std::mt19937& random, std::string bytes);
 
+// GoogleTest's random seed for this run: drawn from the clock unless
+// --gtest_random_seed gives it. It is printed at once (a crash or a hang
+// prints nothing later) and recorded as the test's property "random_seed",
+// so any run can be repeated with --gtest_random_seed=<seed>.
+unsigned ReportedRandomSeed();
+
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,48 @@ RECT WindowRectOf(HWND hwnd) {
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     return r;
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0);  // a table colour no frame or face uses
+
+// The bounds of the pixels of colour in the palette (empty when none).
+RECT BoundsOf(const WindowPixels& pixels, COLORREF colour) {
+    RECT bounds{pixels.Width(), pixels.Height(), -1, -1};
+    for (int y = 0; y < pixels.Height(); ++y) {
+        for (int x = 0; x < pixels.Width(); ++x) {
+            if (pixels.At(x, y) != colour) continue;
+            bounds.left = std::min<LONG>(bounds.left, x);
+            bounds.top = std::min<LONG>(bounds.top, y);
+            bounds.right = std::max<LONG>(bounds.right, x + 1);
+            bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
+        }
+    }
+    return bounds.right < 0 ? RECT{} : bounds;
+}
+
+// Waits until the palette shows the swatch of a table colour; its bounds.
+RECT WaitForSwatch(HWND palette, COLORREF colour) {
+    RECT swatch{};
+    const DWORD start = ::GetTickCount();
+    while (::IsRectEmpty(&swatch) && ::GetTickCount() - start < 5000) {
+        swatch = BoundsOf(WindowPixels(palette), colour);
+        if (::IsRectEmpty(&swatch)) ::Sleep(20);
+    }
+    EXPECT_FALSE(::IsRectEmpty(&swatch)) << "the palette shows no swatch of " << std::hex << colour;
+    return swatch;
+}
+
+// The palette's pixels once two captures in a row agree: its painting is done.
+WindowPixels SettledPixels(HWND palette) {
+    WindowPixels last(palette);
+    for (int tries = 0; tries < 100; ++tries) {
+        ::Sleep(30);
+        WindowPixels now(palette);
+        if (now.Image().pixels == last.Image().pixels) return now;
+        last = now;
+    }
+    ADD_FAILURE() << "the palette never stopped changing";
+    return last;
 }
 
 RECT WorkArea() {
@@ -83,18 +126,19 @@ TEST(ColorPalette, StaysInsideTheWorkArea) {
 
 TEST(ColorPalette, MarksTheEntryOfTheCurrentColour) {
     // The marked entry is framed in the highlight colour; the custom entry is
-    // the bottom strip of the palette, the default entry the top strip.
+    // the bottom strip of the palette, the default entry the top strip, and
+    // the red cell the swatch with a 3-pixel ring (shadow line and padding).
     const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
     struct Case {
         const char* name;
         COLORREF current;
         bool withCustom;
-        bool defaultMarked, customMarked;
+        bool defaultMarked, customMarked, redMarked;
     } cases[] = {
-        {"off the table", RGB(1, 2, 3), true, false, true},
-        {"off the table, no custom entry", RGB(1, 2, 3), false, false, false},
-        {"table colour", RGB(255, 0, 0), true, false, false},
-        {"default", CLR_DEFAULT, true, true, false},
+        {"off the table", RGB(1, 2, 3), true, false, true, false},
+        {"off the table, no custom entry", RGB(1, 2, 3), false, false, false, false},
+        {"table colour", kRed, true, false, false, true},
+        {"default", CLR_DEFAULT, true, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,20 +146,23 @@ TEST(ColorPalette, MarksTheEntryOfTheCurrentColour) {
         host.Picker().SetColor(c.current);
         host.Picker().SetDefaultText(L"Default Theme Color");
         host.Picker().SetCustomText(c.withCustom ? L"Custom Color" : L"");
-        int topCount = -1, bottomCount = -1;
+        int topCount = -1, bottomCount = -1, redCount = -1;
         PickWith(host, [&](HWND palette) {
-            ::Sleep(200);
-            WindowPixels pixels(palette);
+            RECT red = WaitForSwatch(palette, kRed);
+            ::InflateRect(&red, 3, 3);
+            const WindowPixels pixels = SettledPixels(palette);
             const int w = pixels.Width(), h = pixels.Height();
             // Strips 14 pixels high inside the 2-pixel border.
             topCount = pixels.Count(highlight, RECT{2, 2, w - 2, 16});
             bottomCount = pixels.Count(highlight, RECT{2, h - 16, w - 2, h - 2});
+            redCount = pixels.Count(highlight, red);
             PostKey(palette, VK_ESCAPE);
         });
         EXPECT_EQ(topCount > 0, c.defaultMarked) << topCount;
         if (c.withCustom) {
             EXPECT_EQ(bottomCount > 0, c.customMarked) << bottomCount;
         }
+        EXPECT_EQ(redCount > 0, c.redMarked) << redCount;
     }
 }
 
@@ -134,24 +181,35 @@ TEST(ColorPalette, MouseReleaseOnACellPicksAndElsewhereCancels) {
         SCOPED_TRACE(c.name);
         PickerHost host(200, 200, 400, 300);
         host.Picker().SetColor(RGB(1, 2, 3));
+        bool endedByMouse = false;
+        COLORREF underClick = CLR_INVALID;
         PickWith(host, [&](HWND palette) {
-            const RECT r = WindowRectOf(palette);
-            // The middle of the palette is a colour cell of the grid; the host's
-            // lower right area lies outside the palette.
+            // A release on a cell clicks the middle of the red swatch, as the
+            // palette draws it; the host's lower right area lies outside the palette.
             const RECT parent = WindowRectOf(host.Parent());
-            POINT at = c.onPalette ? POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}
-                                   : POINT{parent.right - 10, parent.bottom - 10};
+            POINT at{parent.right - 10, parent.bottom - 10};
+            if (c.onPalette) {
+                const RECT swatch = WaitForSwatch(palette, kRed);
+                at = testsupport::ToScreen(palette, POINT{(swatch.left + swatch.right) / 2,
+                                                          (swatch.top + swatch.bottom) / 2});
+                POINT client = at;
+                ::ScreenToClient(palette, &client);
+                underClick = WindowPixels(palette).At(client.x, client.y);
+            }
             testsupport::MouseMove(at);
             ::Sleep(50);
             testsupport::MouseDown(at, c.button);
             ::Sleep(50);
             testsupport::MouseUp(at, c.button);
-            if (!WaitUntilGone(palette, 3000)) PostKey(palette, VK_ESCAPE);
+            endedByMouse = WaitUntilGone(palette, 5000);
+            if (!endedByMouse) PostKey(palette, VK_ESCAPE);
         });
+        EXPECT_TRUE(endedByMouse) << "the mouse ended the pick";
         const UINT last = host.Codes().empty() ? 0 : host.Codes().back();
         EXPECT_EQ(last, c.accepted ? CPKN_ACCEPTED : CPKN_CANCELLED);
         if (c.accepted) {
-            EXPECT_GE(FindTableColor(host.Picker().GetColor()), 0);
+            ASSERT_EQ(underClick, kRed) << "the red swatch under the click";
+            EXPECT_EQ(host.Picker().GetColor(), underClick) << "the colour of the cell clicked";
         } else {
             EXPECT_EQ(host.Picker().GetColor(), RGB(1, 2, 3));
         }

@@ -1,5 +1,6 @@
-// Every control of the four option pages, set as a user would, read back from
-// the bar's settings and, where it shows, from the bar itself.
+// The controls of the four option pages, set as a user would, read back from
+// the bar's settings and, where it shows, from the bar itself or the host's
+// frame.
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -71,7 +72,9 @@ struct PageCase {
     std::function<void(SheetDriver&, BandObject&, HWND bar)> check;
 };
 
-TEST(OptionPages, EveryControlChangesTheBarAtOnce) {
+// The font button, the close-button check box and the title choices have
+// tests of their own below.
+TEST(OptionPages, TheTablesControlsChangeTheBarAtOnce) {
     OptionsSheetFixture f;
     ASSERT_TRUE(f.Ready());
     BandObject& band = f.Band();
@@ -363,4 +366,173 @@ TEST(OptionPages, ValuesBeyondTheControlsStayUntilMoved) {
     EXPECT_EQ(thicknessAfterMove, 14u);
     EXPECT_EQ(s.ItemSize, 200u) << "a control the user did not move keeps the stored value";
     EXPECT_EQ(t.HoverTime, 5000u);
+}
+
+namespace {
+
+// A visible dialog of thread other than except (the sheet), once one is up.
+HWND WaitForOtherDialog(DWORD thread, HWND except) {
+    struct Search {
+        HWND except;
+        HWND found;
+    };
+    for (int i = 0; i < 500; ++i) {
+        Search search{except, nullptr};
+        ::EnumThreadWindows(
+            thread,
+            [](HWND hwnd, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                if (hwnd != s->except && ::IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32770") {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        ::Sleep(10);
+    }
+    return nullptr;
+}
+
+// The font dialog's face list, style list and size box.
+constexpr int kFaceList = 1136, kSizeBox = 1138;
+
+std::wstring FaceOf(HFONT font) {
+    LOGFONTW logFont{};
+    ::GetObjectW(font, sizeof(logFont), &logFont);
+    return logFont.lfFaceName;
+}
+
+}  // namespace
+
+// The Items page's font button: the font chosen in the system's font dialog
+// draws the bar's names at once and is written to the settings file when the
+// sheet ends with OK; Cancel in the font dialog changes nothing.
+TEST(OptionPages, TheFontButtonSetsTheNamesFontOrLeavesItOnCancel) {
+    struct Case {
+        const char* name;
+        bool confirm;
+    } cases[] = {{"Cancel", false}, {"OK", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptionsSheetFixture f;
+        ASSERT_TRUE(f.Ready());
+        BarSettings& s = f.Band().Settings();
+        s.ItemFontColor = kNameColour;
+        s.SetDataDisplay(kDataDisplayBoth);
+        RelayoutRows(f.Bar(), s);
+        ::RedrawWindow(f.Bar(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const std::wstring faceBefore = FaceOf(s.ItemFont.Get());
+        const int namePixelsBefore = WindowPixels(f.Bar()).Count(kNameColour);
+        ASSERT_GT(namePixelsBefore, 0) << "names drawn";
+        std::wstring chosenFace;
+        int namePixelsAfter = -1;
+        bool dialogSeen = false;
+        f.RunSheet([&](SheetDriver& d) {
+            HWND button = d.Control(kItems, IDC_ITEMS_FONT);
+            ::PostMessageW(button, BM_CLICK, 0, 0);
+            HWND dialog = WaitForOtherDialog(::GetWindowThreadProcessId(d.Sheet(), nullptr), d.Sheet());
+            dialogSeen = dialog != nullptr;
+            if (!dialog) {
+                d.CloseBox();
+                return;
+            }
+            // Another face than the bar's, at 20 points.
+            HWND faces = ::GetDlgItem(dialog, kFaceList);
+            const int count = int(::SendMessageW(faces, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count && chosenFace.empty(); ++i) {
+                wchar_t face[LF_FACESIZE] = L"";
+                if (::SendMessageW(faces, CB_GETLBTEXTLEN, WPARAM(i), 0) >= LF_FACESIZE) continue;
+                ::SendMessageW(faces, CB_GETLBTEXT, WPARAM(i), LPARAM(face));
+                if (face[0] != L'@' && ::lstrcmpiW(face, faceBefore.c_str()) != 0) {
+                    chosenFace = face;
+                    ::SendMessageW(faces, CB_SETCURSEL, WPARAM(i), 0);
+                    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFaceList, CBN_SELCHANGE), LPARAM(faces));
+                }
+            }
+            HWND size = ::GetDlgItem(dialog, kSizeBox);
+            ::SendMessageW(size, CB_SELECTSTRING, WPARAM(-1), LPARAM(L"20"));
+            ::SendMessageW(size, WM_SETTEXT, 0, LPARAM(L"20"));
+            ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kSizeBox, CBN_SELCHANGE), LPARAM(size));
+            testsupport::ModalBoxWatcher::ClickButton(dialog, c.confirm ? IDOK : IDCANCEL);
+            EXPECT_TRUE(WaitUntilGone(dialog));
+            ::SendMessageW(button, WM_NULL, 0, 0);  // the page has handled the dialog's end
+            // The bar repaints by itself: wait for its names to change (a
+            // moment, for Cancel, in which nothing should).
+            for (int i = 0; i < (c.confirm ? 100 : 10); ++i) {
+                ::Sleep(20);
+                namePixelsAfter = WindowPixels(f.Bar()).Count(kNameColour);
+                if (namePixelsAfter != namePixelsBefore) break;
+            }
+            d.Done();
+        });
+        ASSERT_TRUE(dialogSeen) << "the font dialog opened";
+        ASSERT_FALSE(chosenFace.empty()) << "another face to choose";
+        const std::string settings = testsupport::ReadFileBytes(f.AppData().SettingsFile());
+        const std::string chosenUtf8(chosenFace.begin(), chosenFace.end());
+        if (c.confirm) {
+            EXPECT_EQ(FaceOf(s.ItemFont.Get()), chosenFace);
+            EXPECT_GT(namePixelsAfter, namePixelsBefore) << "the names drawn larger, in the new font";
+            EXPECT_NE(settings.find("<FontName>" + chosenUtf8 + "</FontName>"), std::string::npos) << settings;
+        } else {
+            EXPECT_EQ(FaceOf(s.ItemFont.Get()), faceBefore);
+            EXPECT_EQ(namePixelsAfter, namePixelsBefore) << "the names drawn as before";
+            EXPECT_EQ(settings.find(chosenUtf8), std::string::npos) << settings;
+        }
+    }
+}
+
+// The General page's title choices and close-button check box act on the
+// host's own bar frame: its title area, and its close button.
+TEST(OptionPages, TitleChoicesAndTheCloseButtonActOnTheHostsFrame) {
+    OptionsSheetFixture f;
+    ASSERT_TRUE(f.Ready());
+    host::BarFrame& frame = f.Folder().Bar();
+    const int title = frame.TitleHeight();
+    ASSERT_GT(title, 0);
+    const auto barTop = [&] {
+        RECT r{};
+        ::GetWindowRect(f.Bar(), &r);
+        ::MapWindowPoints(nullptr, ::GetParent(f.Bar()), reinterpret_cast<POINT*>(&r), 2);
+        return int(r.top);
+    };
+    struct Case {
+        const char* name;
+        int click;
+        int top;  // of the bar in the frame: under the title, or over it
+        bool closeShown, closeBoxEnabled;
+        BOOL titleMode, closeMode;
+    };
+    const Case cases[] = {
+        {"title bar with caption", IDC_GENERAL_3D_TITLEBAR, title, false, true, 0, 0},
+        {"close button on", IDC_GENERAL_CLOSE_BUTTON, title, true, true, 0, 1},
+        {"flat title bar, offered but never chosen: nothing changes", IDC_GENERAL_FLAT_TITLEBAR, title, true, true,
+         0, 1},
+        {"no title bar", IDC_GENERAL_NO_TITLEBAR, 0, false, false, 1, 1},
+        {"title bar with caption again", IDC_GENERAL_3D_TITLEBAR, title, true, true, 0, 1},
+        {"close button off", IDC_GENERAL_CLOSE_BUTTON, title, false, true, 0, 0},
+    };
+    f.RunSheet([&](SheetDriver& d) {
+        EXPECT_FALSE(d.Enabled(kGeneral, IDC_GENERAL_FLAT_TITLEBAR));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.click == IDC_GENERAL_FLAT_TITLEBAR) {
+                // A disabled button takes no click: a real one, as the user's.
+                HWND flat = d.Control(kGeneral, c.click);
+                RECT r{};
+                ::GetClientRect(flat, &r);
+                testsupport::Click(testsupport::CentreOnScreen(flat, r));
+                ::Sleep(300);
+            } else {
+                d.Click(kGeneral, c.click);
+            }
+            EXPECT_EQ(barTop(), c.top);
+            EXPECT_EQ(::IsWindowVisible(frame.CloseButton()) != FALSE, c.closeShown);
+            EXPECT_EQ(d.Enabled(kGeneral, IDC_GENERAL_CLOSE_BUTTON), c.closeBoxEnabled);
+            EXPECT_EQ(f.Band().Settings().TitleBarMode, c.titleMode);
+            EXPECT_EQ(f.Band().Settings().CloseButtonMode, c.closeMode);
+        }
+        d.CloseBox();
+    });
 }

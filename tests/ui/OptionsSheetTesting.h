@@ -61,6 +61,8 @@ public:
     BandObject& Band() { return band_.Object(); }
     HWND Bar() const { return bar_; }
     const testsupport::ScopedAppDataFolder& AppData() const { return appData_; }
+    // The folder window hosting the bar, and its bar frame (title area, close button).
+    host::FolderWindow& Folder() { return folder_; }
 
     // Opens the sheet with the band's own operation; driver runs on a second
     // thread with the sheet once it is up and must end it.
