@@ -58,6 +58,9 @@ private:
     void LayOut() noexcept;
     RECT GripRect() const noexcept;
 
+    // value (96-DPI units) in pixels at the window's DPI.
+    int Px(int value) const noexcept;
+    void OnDpiChanged(UINT dpi) noexcept;
     void OnClose() noexcept;
     void OnDestroy() noexcept;
     void OnPaint() noexcept;
@@ -82,6 +85,7 @@ private:
     std::wstring title_;
     UniqueHFont titleFont_;
     int bandWidth_ = 200;
+    UINT dpi_ = 96;
     bool draggingGrip_ = false;
     bool closing_ = false;
     // Set once Open succeeded: only a dock that opened ends the message loop

@@ -40,6 +40,10 @@ public:
     // host frame handled the move (the message then ends with result 0).
     virtual bool AdjustBarPosition(WINDOWPOS* pos) noexcept = 0;
 
+    // The bar's size at its DPI changed (the window moved to a display of
+    // another scale): the host is asked to read the band's sizes again.
+    virtual void BandSizeChanged() noexcept = 0;
+
 protected:
     ~BarHost() = default;
 };

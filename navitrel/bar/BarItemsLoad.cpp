@@ -61,8 +61,8 @@ BarItem* BarWindow::DraggedItem(UINT64 identity) noexcept {
 
 void BarWindow::RequestIcon(BarItem& item) noexcept {
     if (holdIconRequests_ || !item.iconPending || item.icon) return;  // RequestMissingIcons follows
-    if (item.target.Empty() || !iconLoader_.Request(hwnd_, item, kShortcutIconSize)) {
-        item.icon = CachedShellIcon(item.target, kShortcutIconSize);
+    if (item.target.Empty() || !iconLoader_.Request(hwnd_, item, IconRequestSize())) {
+        item.icon = CachedShellIcon(item.target, IconRequestSize());
         item.iconPending = false;
     }
 }

@@ -25,6 +25,10 @@ LRESULT BarWindow::OnEraseBackground(HDC dc) { return EraseBarBackground(BarHwnd
 // row with WM_DRAWITEM; an empty list only validates its update region.
 void BarWindow::OnPaint() {
     host_.ApplyPendingFrameAdjustment();
+    // Default colours are the system's when drawn: a mode changed while the
+    // bar heard nothing of it (a child window is not sent every broadcast)
+    // shows at the next paint.
+    settings_.RefreshColorModes();
     if (!PaintEmptyBar(BarHwnd())) SetMsgHandled(FALSE);
 }
 

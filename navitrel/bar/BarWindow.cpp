@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "model/ItemList.h"
+#include "support/DisplayScale.h"
 #include "support/Module.h"
 
 namespace {
@@ -86,6 +87,12 @@ HWND BarWindow::Create(HWND parent) noexcept {
                                   CW_USEDEFAULT, CW_USEDEFAULT, parent, reinterpret_cast<HMENU>(kBarControlId),
                                   ModuleInstance(), nullptr);
     t_creating = nullptr;
+    // Sizes are drawn at the window's DPI from now on (rows inserted later get
+    // their heights at it; the default font is made again at it).
+    if (hwnd) {
+        settings_.SetDpi(WindowDpi(hwnd));
+        tooltip_.SetDpi(settings_.Dpi());
+    }
     // The list box asks its parent to measure and draw the rows; a host that
     // does not hand those requests back (a real rebar keeps them for its own
     // parent) would leave the bar blank. The site's window answers them for
@@ -244,6 +251,10 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_KILLFOCUS: OnKillFocus(); break;
     case WM_GETOBJECT: result = OnGetObject(wParam, lParam); break;
     case kOpenRowMessage: OnOpenRow(static_cast<int>(wParam)); break;
+    case WM_DPICHANGED_AFTERPARENT: OnDpiChangedAfterParent(); break;
+    case WM_SYSCOLORCHANGE: OnSysColorChange(); break;
+    case WM_SETTINGCHANGE: OnSettingChange(UINT(wParam), reinterpret_cast<const wchar_t*>(lParam)); break;
+    case WM_THEMECHANGED: OnThemeChanged(); break;
     default: return false;
     }
     return messageHandled_ != FALSE;

@@ -210,10 +210,24 @@ private:
     void OnIconsArrived();
     // The window goes: the icon work is cancelled and the kept paint surfaces freed.
     void OnDestroy();
+    // The window's DPI changed with its parent's (it moved to a display of
+    // another scale): fonts and surfaces are made again at the new DPI, the
+    // rows laid out again, icons asked for at their new size and the host
+    // told of the band's new size (BarDisplay.cpp).
+    void OnDpiChangedAfterParent();
+    // The system's colours, high contrast, the app mode or the theme changed
+    // (WM_SYSCOLORCHANGE, WM_SETTINGCHANGE, WM_THEMECHANGED): the colour
+    // modes are asked again and the bar repainted (BarDisplay.cpp).
+    void OnSysColorChange();
+    void OnSettingChange(UINT action, const wchar_t* area);
+    void OnThemeChanged();
+    void RepaintForColors() noexcept;
     // The items file loader has rows or targets for the bar (BarItemsLoad.cpp).
     void OnItemsLoad();
     void DeliverItems(DWORD budgetMs) noexcept;
     void RequestIcon(BarItem& item) noexcept;
+    // The edge at which icons are asked for: the drawn item size's icon size.
+    int IconRequestSize() const noexcept;
     // The entry being dragged when it carries identity, else null.
     BarItem* DraggedItem(UINT64 identity) noexcept;
 

@@ -50,9 +50,12 @@ void DrawBarRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcep
 void DrawShortcutRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept;
 void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept;
 
-// Geometry of a shortcut row, from its top-left corner, for the drawn item size.
+// Geometry of a shortcut row, from its top-left corner, in 96-DPI units: the
+// image box's corner, and the name's left edge when no image is shown. The
+// painter scales them to the bar's DPI.
 constexpr int kImageBoxLeft = 5;
 constexpr int kImageBoxTop = 3;
-// Left edge of the name when no image is shown.
 constexpr int kTextOnlyNameLeft = 12;
+// The image box of a shortcut row at the bar's DPI (its edge is the drawn item size).
+RECT ShortcutImageBox(const BarSettings& settings) noexcept;
 POINT ShortcutNamePosition(const BarSettings& settings) noexcept;

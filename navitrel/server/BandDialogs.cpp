@@ -2,6 +2,7 @@
 
 #include "model/ItemList.h"
 #include "server/BandObject.h"
+#include "support/DisplayScale.h"
 #include "ui/AboutDialog.h"
 #include "ui/ActivationContextScope.h"
 #include "ui/ShortcutSettingsDialog.h"
@@ -41,11 +42,14 @@ bool EditBandItem(BandObject& band, int row) noexcept {
     // The host may let the band go while the dialog is open.
     ComPtr<IUnknown> hold(static_cast<IDropTarget*>(&band));
     ActivationContextScope scope;
+    // Made at the bar's DPI awareness, so the dialog scales as the bar does.
+    DpiContextScope dpi(bar);
     BarItemsOwner owner(band);
     return ShowShortcutSettingsDialog(::GetActiveWindow(), *item, owner) == IDOK;
 }
 
-void ShowBandAbout(BandObject&) noexcept {
+void ShowBandAbout(BandObject& band) noexcept {
     ActivationContextScope scope;
+    DpiContextScope dpi(band.BarHwnd());
     ShowAboutDialog(::GetActiveWindow());
 }

@@ -5,6 +5,7 @@
 #include "persist/ItemsFile.h"
 #include "persist/SettingsFile.h"
 #include "server/ClassIds.h"
+#include "support/DisplayScale.h"
 
 const InterfaceEntry BandObject::kInterfaces[10] = {
     INTERFACE_ENTRY(BandObject, IRailstrip),
@@ -193,10 +194,14 @@ STDMETHODIMP BandObject::GetBandInfo(DWORD bandId, DWORD viewMode, DESKBANDINFO*
     bandId_ = bandId;
     viewMode_ = viewMode;
     if (!info) return S_OK;
-    if (info->dwMask & DBIM_MINSIZE) info->ptMinSize = kMinSize;
-    if (info->dwMask & DBIM_MAXSIZE) info->ptMaxSize = kMaxSize;
-    if (info->dwMask & DBIM_INTEGRAL) info->ptIntegral = kIntegral;
-    if (info->dwMask & DBIM_ACTUAL) info->ptActual = kActualSize;
+    // At the DPI the bar's window has now: a host that moved to a display of
+    // another scale asks before the bar has heard of it.
+    const UINT dpi = ::IsWindow(BarHwnd()) ? WindowDpi(BarHwnd()) : settings_.Dpi();
+    auto scaled = [dpi](POINTL size) { return POINTL{ScaleToDpi(size.x, dpi), ScaleToDpi(size.y, dpi)}; };
+    if (info->dwMask & DBIM_MINSIZE) info->ptMinSize = scaled(kMinSize);
+    if (info->dwMask & DBIM_MAXSIZE) info->ptMaxSize = kMaxSize;  // no limit: not a size
+    if (info->dwMask & DBIM_INTEGRAL) info->ptIntegral = kIntegral;  // one pixel: not a size
+    if (info->dwMask & DBIM_ACTUAL) info->ptActual = scaled(kActualSize);
     // The caption is plain text, cut to what wszTitle holds (255 characters).
     if (info->dwMask & DBIM_TITLE)
         ::lstrcpynW(info->wszTitle, settings_.TitleBarCaption, ARRAYSIZE(info->wszTitle));
@@ -252,6 +257,15 @@ void BandObject::ReloadFiles() noexcept {
 void BandObject::ApplyPendingFrameAdjustment() noexcept { ApplyPendingAdjustment(); }
 
 bool BandObject::AdjustBarPosition(WINDOWPOS* pos) noexcept { return AdjustFramePosition(pos); }
+
+// The host reads the band's sizes again when its site answers the desk band
+// command group's "band info changed".
+void BandObject::BandSizeChanged() noexcept {
+    if (!site_) return;
+    ComPtr<IOleCommandTarget> target;
+    if (FAILED(site_.As(target)) || !target) return;
+    target->Exec(&CGID_DeskBand, DBID_BANDINFOCHANGED, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+}
 
 // IDropTarget
 

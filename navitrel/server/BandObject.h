@@ -35,7 +35,8 @@ public:
     // QueryInterface order; IUnknown is answered with the first entry.
     static const InterfaceEntry kInterfaces[10];
 
-    // Band sizes given to the host (GetBandInfo).
+    // Band sizes given to the host (GetBandInfo), in 96-DPI units: they are
+    // scaled to the bar window's DPI when given.
     static constexpr POINTL kMinSize{200, 20};
     static constexpr POINTL kMaxSize{0, -1};
     static constexpr POINTL kIntegral{1, 1};
@@ -97,6 +98,7 @@ public:
     void BarFocusChanged(bool focused) noexcept override;
     void ApplyPendingFrameAdjustment() noexcept override;
     bool AdjustBarPosition(WINDOWPOS* pos) noexcept override;
+    void BandSizeChanged() noexcept override;
 
     // Writes the items file, then the settings file: with always (the "Save
     // Current Config." command) both, otherwise only what changed since

@@ -6,6 +6,7 @@
 #include "bar/RowLayout.h"
 #include "persist/SettingsFile.h"
 #include "server/DefaultLoad.h"
+#include "support/DisplayScale.h"
 #include "ui/ActivationContextScope.h"
 #include "ui/OptionsBar.h"
 #include "ui/OptionsSheet.h"
@@ -48,6 +49,8 @@ void BandObject::OpenOptions() noexcept {
     {
         // The sheet and its controls in the look of common controls version 6.
         ActivationContextScope scope;
+        // Made at the bar's DPI awareness, so the sheet scales as the bar does.
+        DpiContextScope dpi(BarHwnd());
         // Owned by the bar's top-level window: a bar the host ends meanwhile
         // does not take the sheet, and its modal loop, down with it.
         const HWND root = ::GetAncestor(BarHwnd(), GA_ROOT);

@@ -1,5 +1,7 @@
 #include "ui/ColorPalette.h"
 
+#include "support/DisplayScale.h"
+
 #include <commctrl.h>
 #include <algorithm>
 #include <vector>
@@ -168,7 +170,7 @@ void ColorPalette::ArrangeAndPlace() noexcept {
             extent.cy = std::max(extent.cy, size.cy);
         }
     }
-    layout_.Arrange(extent, !defaultText_.empty(), !customText_.empty(), edge_);
+    layout_.Arrange(extent, !defaultText_.empty(), !customText_.empty(), edge_, WindowDpi(window_.Get()));
 
     RECT window{};
     ::GetWindowRect(window_.Get(), &window);
@@ -374,8 +376,8 @@ void ColorPalette::DrawCell(HDC dc, int cell) noexcept {
     RECT r = layout_.CellRect(cell);
     if (::IsRectEmpty(&r)) return;
     const bool text = cell < 0;
-    const int margin = text ? ColorPaletteLayout::kTextMargin : ColorPaletteLayout::kCellMargin;
-    const int padding = text ? ColorPaletteLayout::kTextPadding : ColorPaletteLayout::kCellPadding;
+    const int margin = layout_.Margin(text);
+    const int padding = layout_.Padding(text);
     const bool hot = cell == hot_;
     const bool marked = hot || cell == selected_;
     const COLORREF background = hot ? colors_.hotBackground : colors_.selectedBackground;
