@@ -232,7 +232,14 @@ TEST(BarItemsLoad, AFileOnAShareThatStopsAnsweringIsGivenUpOnAndNotWrittenOver) 
         ASSERT_TRUE(bar.Opened());
         ASSERT_TRUE(gate.WaitUntilHeld(1, 10000));
         bar.Band().MarkChanged();
-        bar.Band().SaveFiles();  // "Save Current Config."
+        {
+            // The menu's save says that it left the file alone.
+            testsupport::ModalBoxWatcher boxes(IDOK);
+            bar.Band().SaveFiles();  // "Save Current Config."
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_NE(boxes.Last().text.find(L"items file could not be read"), std::wstring::npos)
+                << boxes.Last().text;
+        }
         EXPECT_FALSE(gate.TimedOut()) << "the save waited for the share";
         EXPECT_EQ(bar.Band().ItemsFileState(), BarFileState::KeptAway);
         EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), bytes);
@@ -295,6 +302,11 @@ TEST(BarItemsLoad, ALoadCutShortByMemoryCountsAsNotRead) {
         EXPECT_GT(failing.Failed(), 0u) << "memory never ran out";
     }
     EXPECT_EQ(bar.Band().ItemsFileState(), BarFileState::KeptAway);
-    bar.Band().SaveFiles();
+    {
+        testsupport::ModalBoxWatcher boxes(IDOK);
+        bar.Band().SaveFiles();
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Last().text.find(L"items file could not be read"), std::wstring::npos) << boxes.Last().text;
+    }
     EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), bytes);
 }
