@@ -302,3 +302,29 @@ TEST(BandFiles, HostileFilesLetTheBarStartAndClose) {
             for (const std::wstring& aside : SetAsideFiles(file)) ::DeleteFileW(aside.c_str());
     }
 }
+
+// A long file of shortcuts whose paths are not there: every row comes, each
+// marked unavailable, and the bar closes.
+TEST(BandFiles, ManyShortcutsToMissingPathsAllArrive) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    ASSERT_TRUE(::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr));
+    constexpr int kRows = 10000;
+    std::string items = "<Navitrel><Items>";
+    for (int n = 0; n < kRows; ++n) items += "<Item><Type>ShortCut</Type><Path>C:\\navitrel-missing</Path></Item>";
+    items += "</Items></Navitrel>";
+    ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), items));
+    OpenBar bar;
+    ASSERT_TRUE(bar.Opened());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 100000));
+    ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), kRows);
+    for (int row : {0, kRows / 2, kRows - 1}) {
+        const BarItem* item = ItemAt(bar.Bar(), row);
+        ASSERT_NE(item, nullptr) << "row " << row;
+        EXPECT_FALSE(item->targetPending) << "row " << row;
+        EXPECT_TRUE(item->target.Empty()) << "row " << row;
+        EXPECT_TRUE(item->icon) << "row " << row << ": the unavailable icon";
+    }
+    bar.Close();
+    EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), items) << "an unchanged bar writes nothing";
+}
