@@ -304,7 +304,7 @@ TEST(BandFiles, HostileFilesLetTheBarStartAndClose) {
 }
 
 // A long file of shortcuts whose paths are not there: every row comes, each
-// marked unavailable, and the bar closes.
+// marked unavailable with the one shared icon, and the bar closes.
 TEST(BandFiles, ManyShortcutsToMissingPathsAllArrive) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
@@ -324,6 +324,8 @@ TEST(BandFiles, ManyShortcutsToMissingPathsAllArrive) {
         EXPECT_FALSE(item->targetPending) << "row " << row;
         EXPECT_TRUE(item->target.Empty()) << "row " << row;
         EXPECT_TRUE(item->icon) << "row " << row << ": the unavailable icon";
+        // One icon for them all: a handle per row would use up the process's.
+        EXPECT_EQ(item->icon.Get(), ItemAt(bar.Bar(), 0)->icon.Get()) << "row " << row;
     }
     bar.Close();
     EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), items) << "an unchanged bar writes nothing";
