@@ -15,10 +15,11 @@ namespace {
 constexpr wchar_t kCaption[] = L"Navitrel Dock";
 constexpr DWORD kFindRunningDockMs = 10000;
 
-int RunMessageLoop() {
+int RunMessageLoop(dock::DockWindow& window) {
     MSG msg;
     int result = 0;
     while ((result = ::GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+        if (window.TranslateBandKeys(msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
@@ -51,7 +52,7 @@ int RunDock() {
         ::MessageBoxW(nullptr, text, kCaption, MB_OK | MB_ICONERROR);
         return dock::kExitBarUnavailable;
     }
-    return RunMessageLoop();
+    return RunMessageLoop(window);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DockIds.h"
+#include "support/DisplayScale.h"
 #include "support/DockHost.h"
 
 namespace dock {
@@ -11,6 +12,7 @@ namespace {
 
 // ABN_* notifications of the shell about the dock's application bar.
 constexpr UINT kAppBarCallback = WM_APP + 1;
+// Sizes of the frame strip in 96-DPI units, drawn at the window's DPI.
 constexpr int kCloseButtonSize = 18;
 constexpr int kGripWidth = 10;
 constexpr int kDefaultBandWidth = 200;
@@ -30,7 +32,8 @@ bool RegisterDockClass(WNDPROC proc) noexcept {
     return ::RegisterClassExW(&wc) != 0;
 }
 
-UniqueHFont MessageFont() noexcept {
+// The message font at dpi (the system gives it at the screen's DPI).
+UniqueHFont MessageFont(UINT dpi) noexcept {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     LOGFONTW font{};
@@ -38,6 +41,7 @@ UniqueHFont MessageFont() noexcept {
         font = metrics.lfMessageFont;
     else
         ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    font.lfHeight = ::MulDiv(font.lfHeight, int(dpi), int(ScreenDpi()));
     return UniqueHFont(::CreateFontIndirectW(&font));
 }
 
@@ -81,13 +85,14 @@ HRESULT DockWindow::Open(IUnknown* band, const CLSID& bandClsid) noexcept {
 
 bool DockWindow::CreateFrame() noexcept {
     if (!RegisterDockClass(&DockWindow::WindowProc)) return false;
-    titleFont_ = MessageFont();
     hwnd_ = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kDockWindowClass, L"Navitrel",
                               WS_POPUP | WS_CLIPCHILDREN, 0, 0, kDefaultBandWidth, 400, nullptr, nullptr,
                               ThisProgram(), this);
     if (!hwnd_) return false;
+    dpi_ = WindowDpi(hwnd_);
+    titleFont_ = MessageFont(dpi_);
     closeButton_ = ::CreateWindowExW(0, L"BUTTON", L"Close", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0,
-                                     kCloseButtonSize, kCloseButtonSize, hwnd_,
+                                     Px(kCloseButtonSize), Px(kCloseButtonSize), hwnd_,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCloseButtonId)),
                                      ThisProgram(), nullptr);
     return closeButton_ != nullptr;
@@ -133,7 +138,7 @@ void DockWindow::ReadBandInfo() noexcept {
             title_.clear();
         }
     }
-    int width = kDefaultBandWidth;
+    int width = Px(kDefaultBandWidth);
     if ((info.dwMask & DBIM_ACTUAL) && info.ptActual.x > 0) width = info.ptActual.x;
     if ((info.dwMask & DBIM_MINSIZE) && info.ptMinSize.x > width) width = info.ptMinSize.x;
     bandWidth_ = width;
@@ -181,11 +186,13 @@ void DockWindow::DockAt(const DockPlacement& placement) noexcept {
 void DockWindow::LayOut() noexcept {
     RECT client{};
     ::GetClientRect(hwnd_, &client);
-    ::SetWindowPos(closeButton_, nullptr, client.right - kCloseButtonSize - 2, (kFrameHeight - kCloseButtonSize) / 2,
-                   kCloseButtonSize, kCloseButtonSize, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int strip = Px(kFrameHeight);
+    const int button = Px(kCloseButtonSize);
+    ::SetWindowPos(closeButton_, nullptr, client.right - button - Px(2), (strip - button) / 2, button, button,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     if (::IsWindow(bandWindow_)) {
-        ::SetWindowPos(bandWindow_, nullptr, 0, kFrameHeight, client.right,
-                       std::max(0, static_cast<int>(client.bottom) - kFrameHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(bandWindow_, nullptr, 0, strip, client.right,
+                       std::max(0, static_cast<int>(client.bottom) - strip), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
@@ -194,7 +201,22 @@ void DockWindow::LayOut() noexcept {
 RECT DockWindow::GripRect() const noexcept {
     RECT client{};
     ::GetClientRect(hwnd_, &client);
-    return RECT{0, 0, std::max(0, static_cast<int>(client.right) - kCloseButtonSize - 4), kFrameHeight};
+    return RECT{0, 0, std::max(0, static_cast<int>(client.right) - Px(kCloseButtonSize + 4)), Px(kFrameHeight)};
+}
+
+int DockWindow::Px(int value) const noexcept { return ScaleToDpi(value, dpi_); }
+
+// The dock moved to a monitor of another scale (or the scale changed): the
+// strip is drawn at the new DPI and the dock claims its edge again at the
+// band's new width (the band's window has the new DPI already; it lays itself
+// out when it hears of it, after this).
+void DockWindow::OnDpiChanged(UINT dpi) noexcept {
+    if (dpi == 0 || dpi == dpi_) return;
+    dpi_ = dpi;
+    titleFont_ = MessageFont(dpi_);
+    ReadBandInfo();
+    DockAt(placement_);
+    LayOut();
 }
 
 LRESULT CALLBACK DockWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -244,14 +266,21 @@ LRESULT DockWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
         if (OnSetCursor(lParam)) return TRUE;
         break;
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
         appBar_.Activated();
-        break;
+        // The default handling puts the focus on the dock window itself; the bar takes it from there.
+        const LRESULT result = ::DefWindowProcW(hwnd, msg, wParam, lParam);
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) FocusBand();
+        return result;
+    }
     case WM_WINDOWPOSCHANGED:
         appBar_.WindowPosChanged();
         break;  // on to DefWindowProc, which sends WM_SIZE
     case WM_DISPLAYCHANGE:
         DockAt(placement_);
+        return 0;
+    case WM_DPICHANGED:
+        OnDpiChanged(HIWORD(wParam));
         return 0;
     case kAppBarCallback:
         OnAppBarNotify(wParam, lParam);
@@ -281,6 +310,18 @@ LRESULT DockWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+bool DockWindow::TranslateBandKeys(MSG& msg) noexcept {
+    if (!band_ || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    ComPtr<IInputObject> input;
+    if (FAILED(band_.As(input)) || input->HasFocusIO() != S_OK) return false;
+    return input->TranslateAcceleratorIO(&msg) == S_OK;
+}
+
+void DockWindow::FocusBand() noexcept {
+    ComPtr<IInputObject> input;
+    if (band_ && SUCCEEDED(band_.As(input))) input->UIActivateIO(TRUE, nullptr);
+}
+
 void DockWindow::OnClose() noexcept {
     if (closing_) return;
     closing_ = true;
@@ -302,13 +343,14 @@ void DockWindow::OnPaint() noexcept {
     const HDC dc = paint.Dc();
     RECT client{};
     ::GetClientRect(hwnd_, &client);
+    const int strip = Px(kFrameHeight);
     for (int bar = 0; bar < 2; ++bar) {
-        RECT grip{3 + bar * 4, 4, 6 + bar * 4, kFrameHeight - 4};
+        RECT grip{Px(3 + bar * 4), Px(4), Px(6 + bar * 4), strip - Px(4)};
         ::DrawEdge(dc, &grip, BDR_RAISEDINNER, BF_RECT);
     }
-    RECT edge{0, kFrameHeight - 2, client.right, kFrameHeight};
+    RECT edge{0, strip - 2, client.right, strip};
     ::DrawEdge(dc, &edge, EDGE_ETCHED, BF_BOTTOM);
-    RECT text{kGripWidth + 4, 0, client.right - kCloseButtonSize - 6, kFrameHeight - 2};
+    RECT text{Px(kGripWidth + 4), 0, client.right - Px(kCloseButtonSize + 6), strip - 2};
     const std::wstring& title = title_.empty() ? std::wstring(L"Navitrel") : title_;
     SelectScope font(dc, titleFont_.Get());
     ::SetBkMode(dc, TRANSPARENT);

@@ -36,6 +36,11 @@ public:
     HWND HostWindow() const noexcept override { return hwnd_; }
     void RequestClose() noexcept override;
 
+    // The dock's message loop offers every message to the band first, as
+    // Explorer does: true when the band took the key (then it is not
+    // dispatched again).
+    bool TranslateBandKeys(MSG& msg) noexcept;
+
     // Registered message a second start sends to bring the dock to the front.
     static UINT ActivateMessage() noexcept;
 
@@ -53,6 +58,9 @@ private:
     void LayOut() noexcept;
     RECT GripRect() const noexcept;
 
+    // value (96-DPI units) in pixels at the window's DPI.
+    int Px(int value) const noexcept;
+    void OnDpiChanged(UINT dpi) noexcept;
     void OnClose() noexcept;
     void OnDestroy() noexcept;
     void OnPaint() noexcept;
@@ -63,6 +71,8 @@ private:
     void OnGripReleased() noexcept;
     bool OnSetCursor(LPARAM lParam) noexcept;
     void BringToFront() noexcept;
+    // The dock came to the front: the bar takes the keyboard.
+    void FocusBand() noexcept;
 
     HWND hwnd_ = nullptr;
     HWND closeButton_ = nullptr;
@@ -75,6 +85,7 @@ private:
     std::wstring title_;
     UniqueHFont titleFont_;
     int bandWidth_ = 200;
+    UINT dpi_ = 96;
     bool draggingGrip_ = false;
     bool closing_ = false;
     // Set once Open succeeded: only a dock that opened ends the message loop

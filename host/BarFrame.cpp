@@ -301,6 +301,14 @@ LRESULT BarFrame::OnRebarMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_SIZE:
         ::InvalidateRect(hwnd, nullptr, TRUE);
         break;
+    case BarSite::kBandInfoChanged: {
+        // The folder window reads the band's sizes and lays itself out again
+        // whenever it is sized: it is sized at its present size.
+        RECT client{};
+        if (folder_ && ::GetClientRect(folder_, &client))
+            ::SendMessageW(folder_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+        return 0;
+    }
     default:
         break;
     }

@@ -23,6 +23,8 @@ STDMETHODIMP BarSite::QueryInterface(REFIID riid, void** ppv) {
         *ppv = static_cast<IInputObjectSite*>(this);
     } else if (riid == IID_IServiceProvider && services_.serviceProvider) {
         *ppv = static_cast<IServiceProvider*>(this);
+    } else if (riid == IID_IOleCommandTarget) {
+        *ppv = static_cast<IOleCommandTarget*>(this);
     } else {
         return E_NOINTERFACE;
     }
@@ -68,6 +70,15 @@ STDMETHODIMP BarSite::QueryService(REFGUID service, REFIID riid, void** ppv) {
         return browser_->QueryService(service, riid, ppv);
     }
     return E_NOINTERFACE;
+}
+
+STDMETHODIMP BarSite::QueryStatus(const GUID*, ULONG, OLECMD*, OLECMDTEXT*) { return OLECMDERR_E_UNKNOWNGROUP; }
+
+STDMETHODIMP BarSite::Exec(const GUID* group, DWORD id, DWORD, VARIANT*, VARIANT*) {
+    if (!group || *group != CGID_DeskBand) return OLECMDERR_E_UNKNOWNGROUP;
+    if (id != DBID_BANDINFOCHANGED) return OLECMDERR_E_NOTSUPPORTED;
+    if (rebar_) ::SendMessageW(rebar_, kBandInfoChanged, 0, 0);
+    return S_OK;
 }
 
 }  // namespace host

@@ -1,9 +1,13 @@
 // The site a hosted band gets: IOleWindow (GetWindow gives the rebar, the
-// parent of the band's window), IInputObjectSite and IServiceProvider, through
-// which SID_STopLevelBrowser and SID_SWebBrowserApp reach the browser.
+// parent of the band's window), IInputObjectSite, IServiceProvider, through
+// which SID_STopLevelBrowser and SID_SWebBrowserApp reach the browser, and
+// IOleCommandTarget, through which the band says its sizes changed
+// (CGID_DeskBand, DBID_BANDINFOCHANGED): the rebar is then sent
+// kBandInfoChanged and the frame reads the band's sizes again.
 #pragma once
 
 #include <windows.h>
+#include <docobj.h>
 #include <oleidl.h>
 #include <servprov.h>
 #include <shobjidl.h>
@@ -12,8 +16,9 @@
 
 namespace host {
 
-class BarSite final : public IOleWindow, public IInputObjectSite, public IServiceProvider {
+class BarSite final : public IOleWindow, public IInputObjectSite, public IServiceProvider, public IOleCommandTarget {
 public:
+    static constexpr UINT kBandInfoChanged = WM_APP + 0x7A1;
     // Made with one reference, owned by the caller.
     static BarSite* Create(HWND rebar, IServiceProvider* browser, const SiteServices& services) noexcept;
     // The frame is gone: GetWindow fails and the browser is let go.
@@ -35,6 +40,10 @@ public:
 
     // IServiceProvider
     STDMETHODIMP QueryService(REFGUID service, REFIID riid, void** ppv) override;
+
+    // IOleCommandTarget
+    STDMETHODIMP QueryStatus(const GUID* group, ULONG count, OLECMD* commands, OLECMDTEXT* text) override;
+    STDMETHODIMP Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VARIANT* out) override;
 
 private:
     BarSite(HWND rebar, IServiceProvider* browser, const SiteServices& services) noexcept

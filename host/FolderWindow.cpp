@@ -134,6 +134,13 @@ void FolderWindow::CloseBar() noexcept {
     Layout();
 }
 
+bool FolderWindow::TranslateBandKeys(MSG& msg) noexcept {
+    if (!bar_.IsOpen() || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    ComPtr<IInputObject> input;
+    if (FAILED(ComPtr<IUnknown>(bar_.Band()).As(input)) || input->HasFocusIO() != S_OK) return false;
+    return input->TranslateAcceleratorIO(&msg) == S_OK;
+}
+
 LRESULT CALLBACK FolderWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         auto* self = static_cast<FolderWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -155,6 +162,10 @@ LRESULT FolderWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NOTIFY:
         return OnFolderAreaNotify(reinterpret_cast<NMHDR*>(lParam));
+    case WM_SETFOCUS:
+        // As Explorer's window: the focus it is given goes on to the folder view.
+        if (folderArea_) ::SetFocus(folderArea_);
+        return 0;
     case BarFrame::kCloseRequest:
         OnBarCloseRequest();
         return 0;

@@ -76,6 +76,10 @@ public:
     HRESULT HostBand(IUnknown* band, REFCLSID clsid) noexcept;
     // Closes the open band, if any (ShowDW(FALSE), CloseDW, SetSite(null), Release).
     void CloseBar() noexcept;
+    // What Explorer's message loop does with a key message: the band that has
+    // the focus is offered it first (IInputObject::TranslateAcceleratorIO);
+    // true when it took it.
+    bool TranslateBandKeys(MSG& msg) noexcept;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -69,9 +69,10 @@ std::wstring ProfileFolder() {
     return path;
 }
 
-int RunMessageLoop() {
+int RunMessageLoop(host::FolderWindow* window = nullptr) {
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (window && window->TranslateBandKeys(msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
@@ -142,7 +143,7 @@ int Run() {
         if (FAILED(hr)) fwprintf(stderr, L"navitrel-host: the bar did not open (0x%08lx)\n", static_cast<unsigned long>(hr));
     }
     if (!args.screenshot.empty()) return SaveScreenshotAndClose(window, args.screenshot) ? 0 : 1;
-    return RunMessageLoop();
+    return RunMessageLoop(&window);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #   docs/bar-tooltip.png  the same bar showing pictures only, the pointer
 #                         resting on a row and its fading tooltip shown
 #   docs/options.png      the options sheet, opened from the bar's menu
+#   docs/bar-150.png      the bar in a folder window at 150 % (LogPixels 144)
+#   docs/bar-dark.png     the bar in its default colours with the dark app mode on
 #   docs/powerdusk.png    Powerdusk with the sample config.ini and pictures
 #
 #   scripts/screenshots.sh [FOLDER]    (default: docs/)
@@ -101,6 +103,20 @@ write_items; write_settings 228
 shoot bar-tooltip.png tooltip --row 0
 write_items; write_settings 229
 shoot options.png options
+
+# At 150 %: Wine gives the DPI of LogPixels to the programs it starts.
+desktop='HKCU\Control Panel\Desktop'
+wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+write_items; write_settings 229
+shoot bar-150.png bar
+wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1
+
+# The dark app mode: a bar in its default colours is drawn dark.
+personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
+wine reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null 2>&1
+write_items; write_settings 229
+shoot bar-dark.png bar
+wine reg delete "$personalize" /v AppsUseLightTheme /f >/dev/null 2>&1
 
 # Powerdusk reads config.ini beside itself: a copy with the sample config.ini
 # of the setup program and the sample pictures.

@@ -8,6 +8,7 @@
 // menu gets the menu messages it needs to fill and draw its own submenus.
 #include "bar/BarWindow.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/ItemList.h"
@@ -101,15 +102,37 @@ private:
 
 }  // namespace
 
+// The menu asked for from the keyboard (Shift+F10, the menu key) comes at no
+// point (-1, -1): it is the selected row's menu and opens at that row; with
+// nothing selected, the menu of no row at the bar's top-left corner.
+POINT BarWindow::KeyboardMenuPoint(POINT& client) const noexcept {
+    const int selected = SelectedRow();
+    RECT rect{};
+    if (selected >= 0 && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(selected), LPARAM(&rect)) != LB_ERR) {
+        client = POINT{rect.left + std::min<LONG>(8, (rect.right - rect.left) / 2), (rect.top + rect.bottom) / 2};
+        POINT screen = client;
+        ::ClientToScreen(hwnd_, &screen);
+        return screen;
+    }
+    client = POINT{-1, -1};  // on no row
+    POINT screen{0, 0};
+    ::ClientToScreen(hwnd_, &screen);
+    return screen;
+}
+
 void BarWindow::OnContextMenu(int x, int y) {
     const int selected = static_cast<int>(::SendMessageW(hwnd_, LB_GETCURSEL, 0, 0));
     UniqueHMenu menu(::CreatePopupMenu());
     if (!menu) return;
     menuOpen_ = TRUE;
+    POINT client{x, y};
     POINT point{x, y};
-    ::ScreenToClient(hwnd_, &point);
-    BuildContextMenu(menu.Get(), point);
-    ::ClientToScreen(hwnd_, &point);
+    if (x == -1 && y == -1) {
+        point = KeyboardMenuPoint(client);
+    } else {
+        ::ScreenToClient(hwnd_, &client);
+    }
+    BuildContextMenu(menu.Get(), client);
 
     UINT command = 0;
     {
@@ -117,8 +140,10 @@ void BarWindow::OnContextMenu(int x, int y) {
         command = static_cast<UINT>(
             ::TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD, point.x, point.y, hwnd_, nullptr));
         menuOpen_ = FALSE;
-        if (selected != -1) ::SendMessageW(hwnd_, LB_SETCURSEL, selected, 0);
+        if (hwnd_ && selected != -1) ::SendMessageW(hwnd_, LB_SETCURSEL, selected, 0);
     }
+    // The host ended the bar while the menu was open: its command has no bar left to act on.
+    if (!hwnd_) command = 0;
     if (command >= kFirstShellCommand)
         InvokeShellCommand(command, point);
     else if (command != 0)

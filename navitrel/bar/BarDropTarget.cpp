@@ -8,6 +8,7 @@
 #include "bar/ShellIdListArray.h"
 #include "model/ItemList.h"
 #include "model/ShortcutItem.h"
+#include "model/SiblingNames.h"
 
 namespace {
 
@@ -22,6 +23,20 @@ ComPtr<IDropTargetHelper> DragImage() noexcept {
 }
 
 POINT ToPoint(POINTL point) noexcept { return POINT{point.x, point.y}; }
+
+// The middle band of a row: a seventh of its height either side of its
+// centre. A drop there goes into the row's own shell item; above or below it
+// the drop goes between rows.
+RECT MiddleBand(const RECT& row) noexcept {
+    const LONG d = (row.bottom - row.top) / 7;
+    const LONG c = (row.top + row.bottom) / 2;
+    return RECT{row.left, c - d, row.right, c + d};
+}
+
+bool InMiddleBand(const RECT& row, POINT client) noexcept {
+    const RECT band = MiddleBand(row);
+    return ::PtInRect(&band, client) != FALSE;
+}
 
 }  // namespace
 
@@ -50,8 +65,11 @@ HRESULT BarDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* 
         POINT at = ToPoint(point);
         helper->DragEnter(bar_.BarHwnd(), data, &at, offered);
     }
+    EndRowTarget();
     data_ = ComPtr<IDataObject>(data);
-    shellItems_ = OffersShellItems(data);
+    const ShellItemsResult check = OffersShellItems(data) ? CheckShellItems(data) : ShellItemsResult::NoFormat;
+    shellItems_ = check == ShellItemsResult::Read;
+    malformed_ = check == ShellItemsResult::Malformed;
     if (effect) *effect = OwnEffect(offered);
     return S_OK;
 }
@@ -64,35 +82,58 @@ HRESULT BarDropTarget::DragOver(DWORD keys, POINTL point, DWORD* effect) noexcep
     }
     if (effect) *effect = OwnEffect(offered);
     HWND list = bar_.BarHwnd();
-    if (::SendMessageW(list, LB_GETCOUNT, 0, 0) <= 0) return S_OK;
+    if (::SendMessageW(list, LB_GETCOUNT, 0, 0) <= 0) {
+        EndRowTarget();
+        return S_OK;
+    }
 
     POINT client = ToPoint(point);
     ::ScreenToClient(list, &client);
     const RowHit hit = HitTest(client);
-    if (hit.inRow && !IsSpacer(list, hit.index)) {
-        const int selected = static_cast<int>(::SendMessageW(list, LB_GETCURSEL, 0, 0));
-        if (!IsSeparator(list, hit.index)) {
-            if (hit.index != selected) {
-                EndRowTarget();
-                EnterRow(hit.index, keys, point, offered, effect);
-            } else if (rowTarget_) {
-                if (effect) *effect = offered;
-                if (FAILED(rowTarget_->DragOver(keys, point, effect)) && effect) *effect = DROPEFFECT_NONE;
-            }
-        }
-        if (hit.index != selected) ::SendMessageW(list, LB_SETCURSEL, hit.index, 0);
-        MoveGap(hit, client);
-    } else if (hit.inRow) {
-        if (::SendMessageW(list, LB_GETCURSEL, 0, 0) != hit.index)
-            ::SendMessageW(list, LB_SETCURSEL, hit.index, 0);
-    } else {
+    if (!hit.inRow) {
+        // Below the last row or off the list.
+        EndRowTarget();
         RemoveSpacers(list);
         ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        return S_OK;
     }
+    if (::SendMessageW(list, LB_GETCURSEL, 0, 0) != hit.index) ::SendMessageW(list, LB_SETCURSEL, hit.index, 0);
+    if (!IsSpacer(list, hit.index) && !malformed_) MoveGap(hit, client);
+
+    // A row's own target answers only while the pointer is in that row's
+    // middle band, as the rows stand now the gap has moved: anywhere else the
+    // drop lands between rows and the bar answers for itself. (A target left
+    // answering after the pointer moved on would decide the drop of a gap.)
+    const RowHit now = HitTest(client);
+    if (now.inRow && InMiddleBand(now.rect, client) && !IsSpacer(list, now.index) && !IsSeparator(list, now.index))
+        OverShortcutRow(now.index, keys, point, offered, effect);
+    else
+        EndRowTarget();
     return S_OK;
 }
 
+bool BarDropTarget::IsEnteredRow(int index) const noexcept {
+    const BarItem* item = ItemAt(bar_.BarHwnd(), index);
+    return item && enteredRow_ != 0 && item->identity == enteredRow_;
+}
+
+void BarDropTarget::OverShortcutRow(int index, DWORD keys, POINTL point, DWORD offered, DWORD* effect) noexcept {
+    const BarItem* item = ItemAt(bar_.BarHwnd(), index);
+    const UINT64 identity = item ? item->identity : 0;
+    if (identity == 0 || identity != enteredRow_) {
+        EndRowTarget();
+        enteredRow_ = identity;
+        EnterRow(index, keys, point, offered, effect);
+        return;
+    }
+    if (!rowTarget_) return;
+    if (effect) *effect = offered;
+    if (FAILED(rowTarget_->DragOver(keys, point, effect)) && effect) *effect = DROPEFFECT_NONE;
+}
+
 void BarDropTarget::EnterRow(int index, DWORD keys, POINTL point, DWORD offered, DWORD* effect) noexcept {
+    // A drag whose array is not whole never reaches a shell item's own target.
+    if (malformed_) return;
     BarItem* item = ItemAt(bar_.BarHwnd(), index);
     if (!item || item->target.Empty()) return;
     ComPtr<IDropTarget> target;
@@ -111,9 +152,7 @@ void BarDropTarget::MoveGap(const RowHit& hit, POINT client) noexcept {
     const BarSettings& settings = bar_.Settings();
     if (settings.ItemLock) return;
     HWND list = bar_.BarHwnd();
-    const LONG d = (hit.rect.bottom - hit.rect.top) / 7;
-    const LONG c = (hit.rect.top + hit.rect.bottom) / 2;
-    const RECT band{hit.rect.left, c - d, hit.rect.right, c + d};
+    const RECT band = MiddleBand(hit.rect);
     if (::PtInRect(&band, client)) return;
     const int count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
     bool open = false;
@@ -131,17 +170,24 @@ void BarDropTarget::MoveGap(const RowHit& hit, POINT client) noexcept {
 }
 
 void BarDropTarget::EndRowTarget() noexcept {
+    enteredRow_ = 0;
     if (!rowTarget_) return;
     ComPtr<IDropTarget> target = std::move(rowTarget_);
     target->DragLeave();
+}
+
+void BarDropTarget::EndDrag() noexcept {
+    enteredRow_ = 0;
+    data_.Reset();
+    shellItems_ = false;
+    malformed_ = false;
 }
 
 HRESULT BarDropTarget::DragLeave() noexcept {
     RemoveSpacers(bar_.BarHwnd());
     if (ComPtr<IDropTargetHelper> helper = DragImage()) helper->DragLeave();
     EndRowTarget();
-    data_.Reset();
-    shellItems_ = false;
+    EndDrag();
     return S_OK;
 }
 
@@ -173,30 +219,33 @@ HRESULT BarDropTarget::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* 
         } else if (IsSpacer(list, hit.index)) {
             RemoveSpacers(list);
             position = hit.index;  // the new rows take the gap's place
-        } else if (!IsSeparator(list, hit.index) && rowTarget_) {
+        } else if (rowTarget_ && !malformed_ && InMiddleBand(hit.rect, client) && IsEnteredRow(hit.index)) {
             RemoveSpacers(list);
             ComPtr<IDropTarget> target = std::move(rowTarget_);
             if (FAILED(target->Drop(data, keys, point, effect)) && effect) *effect = DROPEFFECT_NONE;
-            data_.Reset();
-            shellItems_ = false;
+            EndDrag();
             return S_OK;
         } else {
             position = DropPosition(hit);
         }
     }
     HRESULT result = S_OK;
-    AddShortcuts(data, position, effect, result);
     EndRowTarget();
-    data_.Reset();
-    shellItems_ = false;
+    AddShortcuts(data, position, effect, result);
+    EndDrag();
     return result;
 }
 
+// Rows come at once: the name is read here (the folder of the items bound
+// once for all of them), the icon follows from the background icon loader.
+// A drop that names more than kMostDroppedItems adds the first ones; the
+// user is told after the drop how many were left out.
 void BarDropTarget::AddShortcuts(IDataObject* data, int position, DWORD* effect, HRESULT& result) noexcept {
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
     if (effect) *effect = DROPEFFECT_NONE;
     std::vector<ShellPidl> lists;
-    const ShellItemsResult read = ReadShellItems(data, lists);
+    size_t named = 0;
+    const ShellItemsResult read = ReadShellItems(data, lists, BarWindow::kMostDroppedItems, &named);
     if (read != ShellItemsResult::Read) {
         result = E_ABORT;
         return;
@@ -204,16 +253,21 @@ void BarDropTarget::AddShortcuts(IDataObject* data, int position, DWORD* effect,
     const BarSettings& settings = bar_.Settings();
     if (settings.ItemLock || lists.empty()) return;
     HWND list = bar_.BarHwnd();
+    SiblingNames names;
     int added = 0;
     for (size_t i = 0; i < lists.size(); ++i) {
-        std::unique_ptr<BarItem> item = NewShortcutItem(lists[i].Get());
+        const std::wstring name = names.EditingName(lists[i].Get());
+        std::unique_ptr<BarItem> item = NewShortcutItem(lists[i].Get(), IconTiming::Later, &name);
         if (!item) continue;
         const int at = position == -1 ? -1 : position + added;
         if (InsertItem(list, settings, std::move(item), at) >= 0) ++added;
     }
+    if (named > BarWindow::kMostDroppedItems)
+        ::PostMessageW(list, BarWindow::kItemsLeftOutMessage, WPARAM(named - BarWindow::kMostDroppedItems), 0);
     if (added == 0) return;
     shellItems_ = true;
     if (effect) *effect = OwnEffect(offered);
     RelayoutRows(list, settings);
     ::InvalidateRect(list, nullptr, TRUE);
+    bar_.RequestMissingIcons();
 }

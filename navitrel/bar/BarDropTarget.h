@@ -5,7 +5,12 @@
 //
 // Effects: a drop that adds shortcuts answers DROPEFFECT_LINK (COPY when the
 // source offers no link), so the source always keeps its files; one that
-// adds nothing answers DROPEFFECT_NONE; a row's own drop target answers for itself.
+// adds nothing answers DROPEFFECT_NONE; a row's own drop target answers for
+// itself while the pointer is in that row, and no longer once it leaves it.
+//
+// A drag whose "Shell IDList Array" reaches past its own end is refused
+// whole (DROPEFFECT_NONE everywhere) and never reaches a row's drop target:
+// the shell's targets read such an array without looking at its size.
 #pragma once
 
 #include <windows.h>
@@ -40,11 +45,17 @@ private:
     RowHit HitTest(POINT client) const noexcept;
     // Gap above or below the row when the point is outside its middle band.
     void MoveGap(const RowHit& hit, POINT client) noexcept;
-    // Enters a shortcut row: its own drop target, if its shell item has one,
-    // gets DragEnter with what the source offers and answers the effect.
+    // The pointer is in a shortcut row: a row it just entered gets its own
+    // drop target (if its shell item has one) with DragEnter, a row it stays
+    // in gets DragOver; either answers the effect.
+    void OverShortcutRow(int index, DWORD keys, POINTL point, DWORD offered, DWORD* effect) noexcept;
     void EnterRow(int index, DWORD keys, POINTL point, DWORD offered, DWORD* effect) noexcept;
-    // DragLeave to the row target and let it go.
+    // Whether the row at index is the shortcut row entered last.
+    bool IsEnteredRow(int index) const noexcept;
+    // DragLeave to the row target and let it go; no row is entered afterwards.
     void EndRowTarget() noexcept;
+    // The drag's data is forgotten (it left or dropped).
+    void EndDrag() noexcept;
     // Where a drop at the row lands; -1 appends.
     int DropPosition(const RowHit& hit) noexcept;
     void AddShortcuts(IDataObject* data, int position, DWORD* effect, HRESULT& result) noexcept;
@@ -53,6 +64,11 @@ private:
 
     BarWindow& bar_;
     ComPtr<IDataObject> data_;
-    bool shellItems_ = false;  // the drag's data offers "Shell IDList Array"
+    bool shellItems_ = false;  // the drag's data offers a whole "Shell IDList Array"
+    bool malformed_ = false;   // it offers one that reaches past its end
     ComPtr<IDropTarget> rowTarget_;
+    // The shortcut row the pointer is in (its item's identity, which survives
+    // the gap moving the rows), or 0. Apart from the selection: the row a
+    // click left selected is still entered when a drag comes to it.
+    UINT64 enteredRow_ = 0;
 };

@@ -29,12 +29,20 @@ public:
     virtual void SaveFiles() noexcept = 0;
     virtual void ReloadFiles() noexcept = 0;
 
+    // The bar window got (true) or lost (false) the keyboard focus: the host
+    // tells its own site, so Explorer knows which band has the keyboard.
+    virtual void BarFocusChanged(bool focused) noexcept = 0;
+
     // Host frame: called at the start of every paint of the bar window, so a
     // pending adjustment of Explorer's bar frame is applied once it shows.
     virtual void ApplyPendingFrameAdjustment() noexcept = 0;
     // Host frame: the bar window is about to be moved or sized; true when the
     // host frame handled the move (the message then ends with result 0).
     virtual bool AdjustBarPosition(WINDOWPOS* pos) noexcept = 0;
+
+    // The bar's size at its DPI changed (the window moved to a display of
+    // another scale): the host is asked to read the band's sizes again.
+    virtual void BandSizeChanged() noexcept = 0;
 
 protected:
     ~BarHost() = default;

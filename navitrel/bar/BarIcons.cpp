@@ -17,8 +17,8 @@ void BarWindow::RequestMissingIcons() noexcept {
     for (int row = 0; row < count; ++row) {
         BarItem* item = ItemAt(bar, row);
         if (!item || !item->iconPending || item->icon || item->targetPending) continue;
-        if (item->target.Empty() || !iconLoader_.Request(bar, *item, kShortcutIconSize)) {
-            item->icon = CachedShellIcon(item->target, kShortcutIconSize);
+        if (item->target.Empty() || !iconLoader_.Request(bar, *item, IconRequestSize())) {
+            item->icon = CachedShellIcon(item->target, IconRequestSize());
             item->iconPending = false;
         }
     }
@@ -61,6 +61,7 @@ void BarWindow::OnDestroy() {
     iconLoader_.Stop();
     surfaces_.Free();
     RemoveSiteSubclass();
+    EndDragWithWindow();
     FreeAllEntries(hwnd_);
     SetMsgHandled(FALSE);  // the list box ends its own state too
 }

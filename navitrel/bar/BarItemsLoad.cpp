@@ -44,7 +44,10 @@ void BarWindow::DeliverItems(DWORD budgetMs) noexcept {
     const bool more = itemsLoader_.Deliver(
         hwnd_, settings_, budgetMs, [this](UINT64 identity) { return DraggedItem(identity); },
         [this](BarItem& item) { RequestIcon(item); });
-    if (!more && firstStartWhenEmpty_ && ::SendMessageW(hwnd_, LB_GETCOUNT, 0, 0) <= 0) {
+    // A file that would not open gives no first-start entries: the bar shows
+    // nothing until a later read succeeds.
+    if (!more && firstStartWhenEmpty_ && itemsLoader_.State() != BarFileState::Unopened &&
+        ::SendMessageW(hwnd_, LB_GETCOUNT, 0, 0) <= 0) {
         AddDefaultItems(hwnd_, settings_);
         RequestMissingIcons();
     }
@@ -58,8 +61,8 @@ BarItem* BarWindow::DraggedItem(UINT64 identity) noexcept {
 
 void BarWindow::RequestIcon(BarItem& item) noexcept {
     if (holdIconRequests_ || !item.iconPending || item.icon) return;  // RequestMissingIcons follows
-    if (item.target.Empty() || !iconLoader_.Request(hwnd_, item, kShortcutIconSize)) {
-        item.icon = CachedShellIcon(item.target, kShortcutIconSize);
+    if (item.target.Empty() || !iconLoader_.Request(hwnd_, item, IconRequestSize())) {
+        item.icon = CachedShellIcon(item.target, IconRequestSize());
         item.iconPending = false;
     }
 }

@@ -6,6 +6,8 @@
 // BarContextMenu.cpp.
 #include "bar/BarWindow.h"
 
+#include <cwchar>
+
 #include "bar/RowLayout.h"
 #include "model/ItemList.h"
 #include "bar/RowPainter.h"
@@ -23,12 +25,20 @@ LRESULT BarWindow::OnEraseBackground(HDC dc) { return EraseBarBackground(BarHwnd
 // row with WM_DRAWITEM; an empty list only validates its update region.
 void BarWindow::OnPaint() {
     host_.ApplyPendingFrameAdjustment();
+    // Default colours are the system's when drawn: a mode changed while the
+    // bar heard nothing of it (a child window is not sent every broadcast)
+    // shows at the next paint.
+    settings_.RefreshColorModes();
     if (!PaintEmptyBar(BarHwnd())) SetMsgHandled(FALSE);
 }
 
-// Rows show no focus: a request that only moves the focus draws nothing.
+// The focus shows only while the keyboard is in use: then a request that
+// moves the focus redraws the row with or without its focus rectangle; else
+// it draws nothing.
 void BarWindow::OnDrawItem(DRAWITEMSTRUCT* item) {
-    if (item && item->itemAction != ODA_FOCUS) DrawBarRow(*item, settings_, surfaces_);
+    if (!item || (item->itemAction == ODA_FOCUS && !keyboardCues_)) return;
+    DrawBarRow(*item, settings_, surfaces_);
+    if (keyboardCues_ && (item->itemState & ODS_FOCUS)) DrawRowFocus(*item);
 }
 
 void BarWindow::OnMeasureItem(MEASUREITEMSTRUCT* item) {
@@ -40,4 +50,15 @@ void BarWindow::OnMeasureItem(MEASUREITEMSTRUCT* item) {
 void BarWindow::OnDeleteItem(const DELETEITEMSTRUCT* item) {
     if (item && item->hwndItem == BarHwnd() && item->itemData)
         FreeBarItem(reinterpret_cast<BarItem*>(item->itemData), TRUE);
+}
+
+// Told after the drop, not inside it: a box there would hold the drag
+// source's window until it is answered.
+void BarWindow::OnDroppedItemsLeftOut(WPARAM count) {
+    if (count == 0) return;
+    wchar_t text[200] = {};
+    std::swprintf(text, sizeof(text) / sizeof(text[0]),
+                  L"The bar takes at most %u items from one drop: the first %u were added, %u were left out.",
+                  unsigned(kMostDroppedItems), unsigned(kMostDroppedItems), unsigned(count));
+    ::MessageBoxW(hwnd_, text, L"", MB_OK);
 }

@@ -12,7 +12,6 @@
 
 #include "bar/DraggerWindow.h"
 #include "model/ItemList.h"
-#include "support/DockHost.h"
 
 namespace {
 
@@ -30,17 +29,6 @@ bool InRect(const RECT& r, int x, int y) noexcept {
 bool InMiddleHalf(const RECT& r, int y) noexcept {
     const int q = (r.bottom - r.top) / 4;
     return y >= r.top + q && y < r.bottom - q;
-}
-
-// Whether the pointer passing over the bar may give it the keyboard focus. In
-// a folder window the bar takes it at once. The dock is a top-level window of
-// its own: taking the focus there would activate the dock, so a pointer merely
-// crossing it (or a drag from another program on its way to a drop) would
-// take the keyboard from the window the user works in; there the bar takes
-// the focus only while the dock is the foreground window already.
-bool MayTakeFocusOnHover(HWND bar) noexcept {
-    const HWND parent = ::GetParent(bar);
-    return !IsDockHostWindow(parent) || ::GetForegroundWindow() == parent;
 }
 
 }  // namespace
@@ -102,8 +90,9 @@ void BarWindow::OnMouseMove(WPARAM keys, int x, int y) {
         TrackPointer();
         trackingNeeded_ = FALSE;
     }
+    // Hot tracking is a colour, not the focus: a pointer passing by leaves
+    // the keyboard where the user works.
     HideTooltipAt(x, y);
-    if (MayTakeFocusOnHover(hwnd_)) ::SetFocus(hwnd_);
 
     if (settings_.HotTrackMode) {
         const RowAtPoint at = RowUnder(x, y);
@@ -142,7 +131,6 @@ void BarWindow::MoveDragged(WPARAM, int x, int y) noexcept {
 
 void BarWindow::OnMouseLeave() {
     trackingNeeded_ = TRUE;
-    ::SetFocus(nullptr);
     if (settings_.HotTrackMode && !menuOpen_) SelectRow(-1);
     if (tooltip_.IsVisible()) ::ShowWindow(tooltip_.Hwnd(), SW_HIDE);
 }
@@ -162,6 +150,9 @@ void BarWindow::OnMouseHover(int x, int y) {
 }
 
 void BarWindow::OnLeftButtonDown(WPARAM keys, int x, int y) {
+    // A click gives the bar the keyboard; the focus rectangle waits for a key.
+    ::SetFocus(hwnd_);
+    HideKeyboardCues();
     // A drag that ended without its button-up reaching the bar left its row
     // out of the list: it goes back first.
     RestoreDraggedRow();
@@ -298,6 +289,17 @@ void BarWindow::OnCaptureChanged(HWND newCapture) {
     RestoreDraggedRow();
 }
 
+void BarWindow::PutBackDraggedRow() noexcept {
+    if (!hwnd_) return;
+    if (dragging_) {
+        dragging_ = FALSE;
+        pressedRow_ = -1;
+        if (::GetCapture() == hwnd_) ::ReleaseCapture();
+    }
+    RestoreDraggedRow();
+    RemoveSpacers(hwnd_);
+}
+
 void BarWindow::RestoreDraggedRow() noexcept {
     if (!dragRecord_) return;
     dragRecord_->pictureWindow.Reset();
@@ -306,4 +308,12 @@ void BarWindow::RestoreDraggedRow() noexcept {
     int index = dragRecord_->sourceIndex;
     if (index < 0 || count < 0 || index > int(count)) index = -1;
     PlaceDraggedEntry(hwnd_, settings_, dragRecord_, index);
+}
+
+void BarWindow::EndDragWithWindow() noexcept {
+    // Cleared first: letting the mouse go then restores nothing a second time.
+    dragging_ = FALSE;
+    pressedRow_ = -1;
+    if (::GetCapture() == hwnd_) ::ReleaseCapture();
+    RestoreDraggedRow();
 }

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "model/ItemList.h"
+#include "support/DisplayScale.h"
 #include "support/Module.h"
 
 namespace {
@@ -86,6 +87,12 @@ HWND BarWindow::Create(HWND parent) noexcept {
                                   CW_USEDEFAULT, CW_USEDEFAULT, parent, reinterpret_cast<HMENU>(kBarControlId),
                                   ModuleInstance(), nullptr);
     t_creating = nullptr;
+    // Sizes are drawn at the window's DPI from now on (rows inserted later get
+    // their heights at it; the default font is made again at it).
+    if (hwnd) {
+        settings_.SetDpi(WindowDpi(hwnd));
+        tooltip_.SetDpi(settings_.Dpi());
+    }
     // The list box asks its parent to measure and draw the rows; a host that
     // does not hand those requests back (a real rebar keeps them for its own
     // parent) would leave the bar blank. The site's window answers them for
@@ -155,6 +162,8 @@ LRESULT BarWindow::CallListBoxProc(UINT msg, WPARAM wParam, LPARAM lParam) noexc
 
 // The entries still in the list go with the window, whoever destroys it.
 void BarWindow::DetachWindow() noexcept {
+    // Accessible objects a reader still holds answer "disconnected" from now on.
+    accessible_.reset();
     ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
 }
@@ -205,7 +214,12 @@ LRESULT BarWindow::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                    DispatchOwnerDraw(msg, wParam, lParam, result);
     messageHandled_ = outerHandled;
     if (handled) return result;
-    return CallListBoxProc(msg, wParam, lParam);
+    if (msg != LB_SETCURSEL) return CallListBoxProc(msg, wParam, lParam);
+    // Every selection change (keys, hot tracking, a click) is told to screen readers.
+    const int before = SelectedRow();
+    result = CallListBoxProc(msg, wParam, lParam);
+    AnnounceSelection(before);
+    return result;
 }
 
 // The bar's own messages: true when the handler kept the handled flag.
@@ -230,6 +244,17 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_DESTROY: OnDestroy(); break;
     case kItemsLoadMessage: OnItemsLoad(); break;
     case kFinishItemsLoadMessage: FinishItemsRead(); break;
+    case kItemsLeftOutMessage: OnDroppedItemsLeftOut(wParam); break;
+    case WM_KEYDOWN: OnKeyDown(wParam); break;
+    case WM_CHAR: OnChar(static_cast<wchar_t>(wParam)); break;
+    case WM_SETFOCUS: OnSetFocus(); break;
+    case WM_KILLFOCUS: OnKillFocus(); break;
+    case WM_GETOBJECT: result = OnGetObject(wParam, lParam); break;
+    case kOpenRowMessage: OnOpenRow(static_cast<int>(wParam)); break;
+    case WM_DPICHANGED_AFTERPARENT: OnDpiChangedAfterParent(); break;
+    case WM_SYSCOLORCHANGE: OnSysColorChange(); break;
+    case WM_SETTINGCHANGE: OnSettingChange(UINT(wParam), reinterpret_cast<const wchar_t*>(lParam)); break;
+    case WM_THEMECHANGED: OnThemeChanged(); break;
     default: return false;
     }
     return messageHandled_ != FALSE;

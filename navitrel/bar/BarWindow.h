@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bar/BarAccessible.h"
 #include "bar/BarHost.h"
 #include "bar/RowSurfaces.h"
 #include "bar/TooltipWindow.h"
@@ -35,6 +36,9 @@ public:
     static constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
     static constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT |
                                     LBS_HASSTRINGS | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY;
+    // Posted to the bar window: open the shortcut on row wParam (a screen
+    // reader's default action).
+    static constexpr UINT kOpenRowMessage = WM_APP + 0x54;
 
     BarWindow(const BarWindow&) = delete;
     BarWindow& operator=(const BarWindow&) = delete;
@@ -83,6 +87,11 @@ public:
     // Drops what is left of a load (before the rows are read again).
     void CancelItemsLoad() noexcept { itemsLoader_.Cancel(); }
 
+    // The most items one drop adds; the rest are left out and the user is
+    // told so (kItemsLeftOutMessage, wParam the count, after the drop).
+    static constexpr size_t kMostDroppedItems = 10000;
+    static constexpr UINT kItemsLeftOutMessage = WM_APP + 0x5A;
+
     // Row whose context menu was opened.
     int ContextRow = 0;
 
@@ -97,6 +106,13 @@ public:
     BOOL Dragging() const noexcept { return dragging_; }
     const DragRecord* CurrentDrag() const noexcept { return dragRecord_.get(); }
     void SetMenuOpen(BOOL open) noexcept { menuOpen_ = open; }
+    // Ends a drag of a row: the row goes back where it came from and every
+    // gap goes. Before the rows are saved, read again or freed.
+    void PutBackDraggedRow() noexcept;
+    // The selected row, or -1.
+    int SelectedRow() const noexcept;
+    // The focus rectangle shows on the selected row (the keyboard is in use).
+    bool KeyboardCues() const noexcept { return keyboardCues_; }
     // Changes to the rows or settings since the bar's files were read.
     // Whatever changes what the files keep (rows added, moved, removed or
     // renamed, a setting changed) calls MarkChanged; a bar with no change
@@ -153,11 +169,31 @@ private:
     void OnMouseHover(int x, int y);
     // Another window took the mouse during a drag: the row goes back.
     void OnCaptureChanged(HWND newCapture);
+    // Keys (BarKeys.cpp): moving, opening, removing, editing and moving rows,
+    // type-ahead over the shortcut names, and the focus handed back.
+    void OnKeyDown(WPARAM key);
+    void OnChar(wchar_t ch);
+    void OnSetFocus();
+    void OnKillFocus();
+    void OnOpenRow(int row);
+    // WM_GETOBJECT: the bar's own IAccessible for OBJID_CLIENT.
+    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    int ShortcutFrom(int row, int direction) const noexcept;
+    int PageTarget(int selected, int direction) const noexcept;
+    void SelectByKey(int row) noexcept;
+    void RemoveSelectedRow() noexcept;
+    void MoveSelectedRow(int direction) noexcept;
+    void ShowKeyboardCues() noexcept;
+    void HideKeyboardCues() noexcept;
+    // Tells screen readers of a new selection (before: the selection until now).
+    void AnnounceSelection(int before) noexcept;
     // The second press of a double click does nothing (a double click acts as two clicks).
     void IgnoreDoubleClick() noexcept {}
     // Context menu (BarContextMenu.cpp): builds the menu for the row at a client
     // point, adds the shell's item menu of a shortcut, runs a chosen command.
     void BuildContextMenu(HMENU menu, POINT client);
+    // Where the keyboard's menu opens (screen) and the client point of its row.
+    POINT KeyboardMenuPoint(POINT& client) const noexcept;
     void AddShellItemMenu(HMENU menu, const BarItem* item, const std::wstring& name);
     void InvokeShellCommand(UINT command, POINT screen);
     void RunMenuCommand(UINT command);
@@ -168,14 +204,30 @@ private:
     // A row went without the list operations (a bare LB_DELETESTRING or
     // LB_RESETCONTENT): its record goes with it.
     void OnDeleteItem(const DELETEITEMSTRUCT* item);
+    // A drop named more items than it could add: says how many were left out.
+    void OnDroppedItemsLeftOut(WPARAM count);
     // Icons wait at the background loader (BarIcons.cpp).
     void OnIconsArrived();
     // The window goes: the icon work is cancelled and the kept paint surfaces freed.
     void OnDestroy();
+    // The window's DPI changed with its parent's (it moved to a display of
+    // another scale): fonts and surfaces are made again at the new DPI, the
+    // rows laid out again, icons asked for at their new size and the host
+    // told of the band's new size (BarDisplay.cpp).
+    void OnDpiChangedAfterParent();
+    // The system's colours, high contrast, the app mode or the theme changed
+    // (WM_SYSCOLORCHANGE, WM_SETTINGCHANGE, WM_THEMECHANGED): the colour
+    // modes are asked again and the bar repainted (BarDisplay.cpp).
+    void OnSysColorChange();
+    void OnSettingChange(UINT action, const wchar_t* area);
+    void OnThemeChanged();
+    void RepaintForColors() noexcept;
     // The items file loader has rows or targets for the bar (BarItemsLoad.cpp).
     void OnItemsLoad();
     void DeliverItems(DWORD budgetMs) noexcept;
     void RequestIcon(BarItem& item) noexcept;
+    // The edge at which icons are asked for: the drawn item size's icon size.
+    int IconRequestSize() const noexcept;
     // The entry being dragged when it carries identity, else null.
     BarItem* DraggedItem(UINT64 identity) noexcept;
 
@@ -193,6 +245,14 @@ private:
     ComPtr<IContextMenu> shellContextMenu_;
     UniqueHMenu shellContextPopup_;
     POINT lastHoverPoint_{0, 0};
+
+    // Keyboard state: the focus rectangle is shown; the name typed so far and when.
+    bool keyboardCues_ = false;
+    std::wstring typedName_;
+    DWORD lastTypedAt_ = 0;
+    // What screen readers read of the bar; made at the first request, let go
+    // of with the window (the objects handed out then answer "disconnected").
+    std::shared_ptr<BarAccessible> accessible_;
 
     // Mouse helpers (BarMouse.cpp).
     // LB_ITEMFROMPOINT and the row's rectangle: the row, whether the list
@@ -213,6 +273,9 @@ private:
     void ClickRow(int x, int y) noexcept;
     // Puts a dragged row back where it came from and ends the drag.
     void RestoreDraggedRow() noexcept;
+    // The window goes while a row is dragged: the drag ends, its picture
+    // window with it, and the row is back among the entries (freed with them).
+    void EndDragWithWindow() noexcept;
 
     // Paint surfaces kept between paints; freed when the window is destroyed.
     RowSurfaces surfaces_;

@@ -99,28 +99,27 @@ const BarItem::ShownImage* ShownImage(const BarItem& entry, bool hot, HDC target
 }
 
 void DrawPicture(const RowCanvas& row, HDC target, RowSurfaces& surfaces, const BarItem& entry, bool hot,
-                 COLORREF background, int edge) noexcept {
+                 COLORREF background, const RECT& box) noexcept {
+    const int edge = box.right - box.left;
     const BarItem::ShownImage* shown = ShownImage(entry, hot, target, surfaces, background, edge);
     if (!shown || !shown->pixels) {
-        ComposePicture(row.dc, kImageBoxLeft, kImageBoxTop, target, surfaces, entry.imageBitmap.Get(), background,
-                       edge);
+        ComposePicture(row.dc, box.left, box.top, target, surfaces, entry.imageBitmap.Get(), background, edge);
         return;
     }
     // Copied from its pixels: no bitmap is selected into a DC for it.
     const BITMAPINFO info = TopDownPixelInfo(edge, edge);
-    ::SetDIBitsToDevice(row.dc, kImageBoxLeft, kImageBoxTop, DWORD(edge), DWORD(edge), 0, 0, 0, UINT(edge),
+    ::SetDIBitsToDevice(row.dc, box.left, box.top, DWORD(edge), DWORD(edge), 0, 0, 0, UINT(edge),
                         shown->pixels, &info, DIB_RGB_COLORS);
 }
 
 // A row whose icon is still being made: a quiet frame in the image box, in a
 // colour between the background and the name's colour.
-void DrawIconPlaceholder(HDC dc, COLORREF background, COLORREF text, int edge) noexcept {
+void DrawIconPlaceholder(HDC dc, COLORREF background, COLORREF text, const RECT& imageBox) noexcept {
     const COLORREF shade = RGB((3 * GetRValue(background) + GetRValue(text)) / 4,
                                (3 * GetGValue(background) + GetGValue(text)) / 4,
                                (3 * GetBValue(background) + GetBValue(text)) / 4);
-    const int inset = edge / 8;
-    const RECT box{kImageBoxLeft + inset, kImageBoxTop + inset, kImageBoxLeft + edge - inset,
-                   kImageBoxTop + edge - inset};
+    const int inset = (imageBox.right - imageBox.left) / 8;
+    const RECT box{imageBox.left + inset, imageBox.top + inset, imageBox.right - inset, imageBox.bottom - inset};
     if (box.right <= box.left || box.bottom <= box.top) return;
     UniqueHBrush brush(::CreateSolidBrush(shade));
     if (brush) ::FrameRect(dc, &box, brush.Get());
@@ -128,10 +127,19 @@ void DrawIconPlaceholder(HDC dc, COLORREF background, COLORREF text, int edge) n
 
 }  // namespace
 
+RECT ShortcutImageBox(const BarSettings& settings) noexcept {
+    const int edge = int(settings.DrawnItemSize());
+    const int left = settings.Scaled(kImageBoxLeft);
+    const int top = settings.Scaled(kImageBoxTop);
+    return RECT{left, top, left + edge, top + edge};
+}
+
+// Beside the image box (4 units of space after it), or at its own left edge
+// when no image is shown; 5 units above the box's middle.
 POINT ShortcutNamePosition(const BarSettings& settings) noexcept {
     const int edge = int(settings.DrawnItemSize());
-    const int x = settings.ShowImage ? edge + 9 : kTextOnlyNameLeft;
-    return POINT{x, edge / 2 - 5};
+    const int x = settings.ShowImage ? edge + settings.Scaled(kImageBoxLeft + 4) : settings.Scaled(kTextOnlyNameLeft);
+    return POINT{x, edge / 2 - settings.Scaled(5)};
 }
 
 LRESULT EraseBarBackground(HWND bar, HDC dc, const BarSettings& settings) noexcept {
@@ -148,7 +156,7 @@ LRESULT EraseBarBackground(HWND bar, HDC dc, const BarSettings& settings) noexce
         if (rect.top >= client.bottom) break;
         ::ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
     }
-    FillSolid(dc, client, settings.BGColor);
+    FillSolid(dc, client, settings.DrawnColors().background);
     if (saved) ::RestoreDC(dc, saved);
     return 1;
 }
@@ -191,20 +199,22 @@ void DrawShortcutRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, Ro
     ::SetBkMode(row.dc, TRANSPARENT);
 
     const bool hot = (item.itemState & ODS_SELECTED) != 0;
-    const COLORREF background = hot ? settings.BGHotColor : settings.BGColor;
+    const BarColors colours = settings.DrawnColors();
+    const COLORREF background = hot ? colours.hotBackground : colours.background;
+    const COLORREF text = hot ? colours.hotText : colours.text;
     FillSolid(row.dc, row.Area(), background);
-    ::SetTextColor(row.dc, hot ? settings.ItemHotColor : settings.ItemFontColor);
+    ::SetTextColor(row.dc, text);
 
-    const int edge = int(settings.DrawnItemSize());
+    const RECT box = ShortcutImageBox(settings);
+    const int edge = box.right - box.left;
     if (settings.ShowImage) {
         // The custom picture wins over the shell icon.
         if (entry->imageBitmap) {
-            DrawPicture(row, item.hDC, surfaces, *entry, hot, background, edge);
+            DrawPicture(row, item.hDC, surfaces, *entry, hot, background, box);
         } else if (entry->icon) {
-            ::DrawIconEx(row.dc, kImageBoxLeft, kImageBoxTop, entry->icon.Get(), edge, edge, 0, nullptr,
-                         DI_NORMAL);
+            ::DrawIconEx(row.dc, box.left, box.top, entry->icon.Get(), edge, edge, 0, nullptr, DI_NORMAL);
         } else if (entry->iconPending) {
-            DrawIconPlaceholder(row.dc, background, hot ? settings.ItemHotColor : settings.ItemFontColor, edge);
+            DrawIconPlaceholder(row.dc, background, text, box);
         }
     }
     // The name's place depends on the display mode, not on whether this row
@@ -227,9 +237,10 @@ void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, R
     const int height = row.height;
     ::SetBkMode(row.dc, TRANSPARENT);
     // A separator is never drawn hot.
-    FillSolid(row.dc, row.Area(), settings.BGColor);
+    const BarColors colours = settings.DrawnColors();
+    FillSolid(row.dc, row.Area(), colours.background);
 
-    const LOGBRUSH brush{BS_SOLID, settings.LineColor, 0};
+    const LOGBRUSH brush{BS_SOLID, colours.line, 0};
     UniqueHPen pen(::ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | settings.LineStyle,
                                   settings.DrawnLineThickness(), &brush, 0, nullptr));
     // A pen that cannot be made (a style no pen has) leaves the line undrawn
@@ -243,4 +254,11 @@ void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, R
         ::LineTo(row.dc, width - inset, y);
     }
     row.CopyTo(item.hDC, item.rcItem.left, item.rcItem.top);
+}
+
+void DrawRowFocus(const DRAWITEMSTRUCT& item) noexcept {
+    if (item.itemID == static_cast<UINT>(-1)) return;
+    RECT focus = item.rcItem;
+    ::InflateRect(&focus, -1, -1);
+    ::DrawFocusRect(item.hDC, &focus);
 }

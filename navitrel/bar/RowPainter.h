@@ -42,14 +42,20 @@ void DrawShortcutRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, Ro
 // and the row is not drawn.
 void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, RowSurfaces& surfaces) noexcept;
 
+// The keyboard focus on a row just drawn: a focus rectangle inside its edges.
+void DrawRowFocus(const DRAWITEMSTRUCT& item) noexcept;
+
 // The same with surfaces made and freed for this one call.
 void DrawBarRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept;
 void DrawShortcutRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept;
 void DrawSeparatorRow(const DRAWITEMSTRUCT& item, const BarSettings& settings) noexcept;
 
-// Geometry of a shortcut row, from its top-left corner, for the drawn item size.
+// Geometry of a shortcut row, from its top-left corner, in 96-DPI units: the
+// image box's corner, and the name's left edge when no image is shown. The
+// painter scales them to the bar's DPI.
 constexpr int kImageBoxLeft = 5;
 constexpr int kImageBoxTop = 3;
-// Left edge of the name when no image is shown.
 constexpr int kTextOnlyNameLeft = 12;
+// The image box of a shortcut row at the bar's DPI (its edge is the drawn item size).
+RECT ShortcutImageBox(const BarSettings& settings) noexcept;
 POINT ShortcutNamePosition(const BarSettings& settings) noexcept;

@@ -76,8 +76,7 @@ bool OffersShellItems(IDataObject* data) noexcept {
     return data->QueryGetData(&format) == S_OK;
 }
 
-bool ReadShellIdListArray(const BYTE* block, SIZE_T size, std::vector<ShellPidl>& lists) noexcept {
-    lists.clear();
+bool IsWholeShellIdListArray(const BYTE* block, SIZE_T size) noexcept {
     if (!block || size < 2 * sizeof(UINT)) return false;
     const UINT count = ReadUint(block);
     // cidl, then cidl + 1 offsets.
@@ -87,10 +86,21 @@ bool ReadShellIdListArray(const BYTE* block, SIZE_T size, std::vector<ShellPidl>
         const UINT offset = ReadUint(block + sizeof(UINT) * (1 + i));
         if (!ListFits(block, size, offset)) return false;
     }
+    return true;
+}
+
+bool ReadShellIdListArray(const BYTE* block, SIZE_T size, std::vector<ShellPidl>& lists, size_t maxItems,
+                          size_t* count) noexcept {
+    lists.clear();
+    if (count) *count = 0;
+    if (!IsWholeShellIdListArray(block, size)) return false;
+    const UINT named = ReadUint(block);
+    if (count) *count = named;
+    const UINT taken = named < maxItems ? named : UINT(maxItems);
     const auto* parent = reinterpret_cast<LPCITEMIDLIST>(block + ReadUint(block + sizeof(UINT)));
     try {
-        lists.reserve(count);
-        for (UINT i = 0; i < count; ++i) {
+        lists.reserve(taken);
+        for (UINT i = 0; i < taken; ++i) {
             const auto* item =
                 reinterpret_cast<LPCITEMIDLIST>(block + ReadUint(block + sizeof(UINT) * (2 + i)));
             // A list the shell cannot combine (memory short) is left out.
@@ -103,8 +113,11 @@ bool ReadShellIdListArray(const BYTE* block, SIZE_T size, std::vector<ShellPidl>
     return true;
 }
 
-ShellItemsResult ReadShellItems(IDataObject* data, std::vector<ShellPidl>& lists) noexcept {
-    lists.clear();
+namespace {
+
+// The block data gives in the format, locked for one look at it.
+template <class Look>
+ShellItemsResult WithShellItemsBlock(IDataObject* data, Look look) noexcept {
     if (!data) return ShellItemsResult::NoFormat;
     FORMATETC format = ShellIdListArrayFormatEtc();
     StgMediumOwner medium;
@@ -113,6 +126,20 @@ ShellItemsResult ReadShellItems(IDataObject* data, std::vector<ShellPidl>& lists
     HGLOBAL memory = medium.Get().hGlobal;
     GlobalLockScope lock(memory);
     if (!lock.Data()) return ShellItemsResult::Malformed;
-    return ReadShellIdListArray(lock.Data(), ::GlobalSize(memory), lists) ? ShellItemsResult::Read
-                                                                         : ShellItemsResult::Malformed;
+    return look(lock.Data(), ::GlobalSize(memory)) ? ShellItemsResult::Read : ShellItemsResult::Malformed;
+}
+
+}  // namespace
+
+ShellItemsResult ReadShellItems(IDataObject* data, std::vector<ShellPidl>& lists, size_t maxItems,
+                                size_t* count) noexcept {
+    lists.clear();
+    if (count) *count = 0;
+    return WithShellItemsBlock(data, [&](const BYTE* block, SIZE_T size) {
+        return ReadShellIdListArray(block, size, lists, maxItems, count);
+    });
+}
+
+ShellItemsResult CheckShellItems(IDataObject* data) noexcept {
+    return WithShellItemsBlock(data, [](const BYTE* block, SIZE_T size) { return IsWholeShellIdListArray(block, size); });
 }

@@ -2,14 +2,85 @@
 
 #include <cwchar>
 
+#include "support/ColorMode.h"
+#include "support/DisplayScale.h"
+
+namespace {
+
+// The default colours in the dark app mode, near those of the system's own
+// dark folder windows.
+constexpr COLORREF kDarkBackground = RGB(0x20, 0x20, 0x20);
+constexpr COLORREF kDarkText = RGB(0xF0, 0xF0, 0xF0);
+constexpr COLORREF kDarkHotBackground = RGB(0x4D, 0x4D, 0x4D);
+constexpr COLORREF kDarkHotText = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF kDarkLine = RGB(0x80, 0x80, 0x80);
+
+COLORREF Resolved(COLORREF colour, int systemIndex, COLORREF dark, bool darkMode) noexcept {
+    if (colour != CLR_DEFAULT) return colour;
+    return darkMode ? dark : ::GetSysColor(systemIndex);
+}
+
+}  // namespace
+
 BarSettings::BarSettings() noexcept {
-    BGColor = ::GetSysColor(COLOR_WINDOW);
-    ItemFontColor = ::GetSysColor(COLOR_WINDOWTEXT);
-    LineColor = ::GetSysColor(COLOR_WINDOWTEXT);
-    BGHotColor = ::GetSysColor(COLOR_HIGHLIGHT);
-    ItemHotColor = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
-    const LOGFONTW font = DefaultItemLogFont();
-    ItemFont.Reset(::CreateFontIndirectW(&font));
+    SetItemFont(DefaultItemLogFont());
+    RefreshColorModes();
+}
+
+BarColors BarSettings::DrawnColors() const noexcept {
+    if (highContrast_)
+        return BarColors{::GetSysColor(COLOR_WINDOW), ::GetSysColor(COLOR_HIGHLIGHT), ::GetSysColor(COLOR_WINDOWTEXT),
+                         ::GetSysColor(COLOR_HIGHLIGHTTEXT), ::GetSysColor(COLOR_WINDOWTEXT)};
+    return BarColors{Resolved(BGColor, COLOR_WINDOW, kDarkBackground, darkMode_),
+                     Resolved(BGHotColor, COLOR_HIGHLIGHT, kDarkHotBackground, darkMode_),
+                     Resolved(ItemFontColor, COLOR_WINDOWTEXT, kDarkText, darkMode_),
+                     Resolved(ItemHotColor, COLOR_HIGHLIGHTTEXT, kDarkHotText, darkMode_),
+                     Resolved(LineColor, COLOR_WINDOWTEXT, kDarkLine, darkMode_)};
+}
+
+BarColors BarSettings::DefaultColors() const noexcept {
+    return BarColors{Resolved(CLR_DEFAULT, COLOR_WINDOW, kDarkBackground, darkMode_),
+                     Resolved(CLR_DEFAULT, COLOR_HIGHLIGHT, kDarkHotBackground, darkMode_),
+                     Resolved(CLR_DEFAULT, COLOR_WINDOWTEXT, kDarkText, darkMode_),
+                     Resolved(CLR_DEFAULT, COLOR_HIGHLIGHTTEXT, kDarkHotText, darkMode_),
+                     Resolved(CLR_DEFAULT, COLOR_WINDOWTEXT, kDarkLine, darkMode_)};
+}
+
+void BarSettings::RefreshColorModes() noexcept {
+    highContrast_ = HighContrastOn();
+    darkMode_ = DarkAppModeOn();
+}
+
+void BarSettings::SetDpi(UINT dpi) noexcept {
+    if (dpi == 0 || dpi == dpi_) return;
+    dpi_ = dpi;
+    const LOGFONTW drawn = DrawnItemLogFont();
+    if (HFONT made = ::CreateFontIndirectW(&drawn)) ItemFont.Reset(made);
+}
+
+int BarSettings::Scaled(int value) const noexcept { return ScaleToDpi(value, dpi_); }
+
+UINT BarSettings::DrawnItemSize() const noexcept {
+    const UINT units = ItemSize < kMinDrawnItemSize   ? kMinDrawnItemSize
+                       : ItemSize > kMaxDrawnItemSize ? kMaxDrawnItemSize
+                                                      : ItemSize;
+    const UINT edge = UINT(Scaled(int(units)));
+    const UINT most = kMaxRowHeight - UINT(Scaled(kShortcutRowPadding));
+    return edge > most ? most : edge;
+}
+
+UINT BarSettings::DrawnLineThickness() const noexcept {
+    const UINT most = kMaxRowHeight - UINT(Scaled(kSeparatorRowPadding));
+    if (LineThickness > most) return most;  // also keeps the scaling below from overflowing
+    const UINT thickness = UINT(Scaled(int(LineThickness)));
+    return thickness > most ? most : thickness;
+}
+
+LOGFONTW BarSettings::DrawnItemLogFont() const noexcept {
+    LOGFONTW font = itemLogFont_;
+    font.lfHeight = Scaled(font.lfHeight);
+    font.lfWidth = Scaled(font.lfWidth);
+    return font;
 }
 
 UINT BarSettings::GetDataDisplay() const noexcept {
@@ -41,15 +112,15 @@ void BarSettings::SetTitleBarCaption(const wchar_t* caption) noexcept {
     TitleBarCaption[length] = L'\0';
 }
 
-LOGFONTW BarSettings::GetItemLogFont() const noexcept {
-    LOGFONTW font{};
-    if (ItemFont) ::GetObjectW(ItemFont.Get(), sizeof(font), &font);
-    return font;
-}
-
 bool BarSettings::SetItemFont(const LOGFONTW& font) noexcept {
-    HFONT made = ::CreateFontIndirectW(&font);
-    if (!made) return false;
+    const LOGFONTW previous = itemLogFont_;
+    itemLogFont_ = font;
+    const LOGFONTW drawn = DrawnItemLogFont();
+    HFONT made = ::CreateFontIndirectW(&drawn);
+    if (!made) {
+        itemLogFont_ = previous;
+        return false;
+    }
     ItemFont.Reset(made);
     return true;
 }

@@ -64,6 +64,15 @@ BarItem* ItemAt(HWND list, int index) noexcept {
     return reinterpret_cast<BarItem*>(data);
 }
 
+BarItem* FindItemByIdentity(HWND list, UINT64 identity) noexcept {
+    const int count = RowCount(list);
+    for (int row = 0; row < count; ++row) {
+        BarItem* item = ItemAt(list, row);
+        if (item && item->identity == identity && !IsSpacer(list, row)) return item;
+    }
+    return nullptr;
+}
+
 int AppendItem(HWND list, const BarSettings& settings, std::unique_ptr<BarItem> item) noexcept {
     return InsertShortcutRow(list, settings, std::move(item), -1, true);
 }

@@ -17,6 +17,9 @@
 
 // The record of a shortcut or spacer row; null for a separator or a missing row.
 BarItem* ItemAt(HWND list, int index) noexcept;
+// The record of the shortcut row that carries identity, wherever it is now;
+// null when no row of the list carries it (removed, or the list is gone).
+BarItem* FindItemByIdentity(HWND list, UINT64 identity) noexcept;
 
 int AppendItem(HWND list, const BarSettings& settings, std::unique_ptr<BarItem> item) noexcept;
 // index -1 appends.

@@ -35,6 +35,29 @@ HRESULT FlushFile(const wchar_t* path) noexcept {
     return S_OK;
 }
 
+// A name "<target>.<process>-<n>.tmp" no other save of this process uses
+// (RemoveLeftovers knows it).
+std::wstring SaveFileName(const std::wstring& target) {
+    static volatile LONG counter = 0;
+    wchar_t suffix[48];
+    std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".%lx-%lx.tmp", ::GetCurrentProcessId(),
+                  static_cast<unsigned long>(::InterlockedIncrement(&counter)));
+    return target + suffix;
+}
+
+// Whether a file (not a folder) stands at path: one that opens, or one that
+// another program holds.
+bool FileAt(const std::wstring& path) noexcept {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const DWORD error = ::GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// A rename over a missing target is tried this often, this far apart.
+constexpr int kRenameAttempts = 5;
+constexpr DWORD kRenamePauseMs = 100;
+
 }  // namespace
 
 AtomicFileSave::AtomicFileSave(const wchar_t* target) noexcept {
@@ -86,6 +109,8 @@ int AtomicFileSave::RemoveLeftovers(const wchar_t* target) noexcept {
         const std::wstring full = FullPath(target);
         const size_t slash = full.find_last_of(L"\\/");
         if (full.empty() || slash == std::wstring::npos) return 0;
+        // Without the target a leftover may be the last copy of the file.
+        if (!FileAt(full)) return 0;
         const std::wstring folder = full.substr(0, slash + 1);
         const std::wstring targetName = full.substr(slash + 1);
         WIN32_FIND_DATAW found{};
@@ -108,15 +133,10 @@ HRESULT AtomicFileSave::Begin() noexcept {
     if (target_.empty()) return E_INVALIDARG;
     DeleteTemp();
     try {
-        // "<target>.<process>-<n>.tmp": unique among the bars of this process
-        // and of other processes saving the same file.
-        static volatile LONG counter = 0;
+        // Unique among the bars of this process and of other processes
+        // saving the same file.
         for (int attempt = 0; attempt < 100; ++attempt) {
-            wchar_t suffix[48];
-            std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".%lx-%lx.tmp",
-                          ::GetCurrentProcessId(),
-                          static_cast<unsigned long>(::InterlockedIncrement(&counter)));
-            std::wstring candidate = target_ + suffix;
+            std::wstring candidate = SaveFileName(target_);
             UniqueFileHandle file(::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                 FILE_ATTRIBUTE_NORMAL, nullptr));
             if (file) {
@@ -133,20 +153,44 @@ HRESULT AtomicFileSave::Begin() noexcept {
 }
 
 HRESULT AtomicFileSave::Commit() noexcept {
+    path_ = CommitPath::None;
     if (temp_.empty()) return E_UNEXPECTED;
     HRESULT hr = FlushFile(temp_.c_str());
-    if (FAILED(hr)) {
-        DeleteTemp();
-        return hr;
+    if (SUCCEEDED(hr)) {
+        if (ReplaceTarget()) {
+            path_ = CommitPath::Replaced;
+        } else if (RenameOverTarget()) {
+            path_ = CommitPath::Renamed;
+        } else {
+            hr = LastErrorResult();
+        }
     }
-    if (!ReplaceTarget() &&
-        !::MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        hr = LastErrorResult();
-        DeleteTemp();
-        return hr;
+    if (SUCCEEDED(hr)) {
+        temp_.clear();
+        return S_OK;
     }
-    temp_.clear();
-    return S_OK;
+    // A step that failed half-way may have taken the target with it: the
+    // temporary file is then the only copy and stays where it is.
+    if (FileAt(target_))
+        DeleteTemp();
+    else
+        temp_.clear();
+    return hr;
+}
+
+// MoveFileExW over the target; while no target is there (a replace that
+// failed half-way) it is tried again a few times before it gives up.
+bool AtomicFileSave::RenameOverTarget() const noexcept {
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = ::GetLastError();
+        if (attempt >= kRenameAttempts || FileAt(target_)) {
+            ::SetLastError(error);
+            return false;
+        }
+        ::Sleep(kRenamePauseMs);
+    }
 }
 
 namespace {
@@ -180,25 +224,40 @@ void DeleteNewReplaceTempFiles(const std::wstring& folder, const std::vector<std
 
 }  // namespace
 
-bool AtomicFileSave::ReplaceTarget() const noexcept {
+bool AtomicFileSave::ReplaceTarget() noexcept {
     // Wine's ReplaceFileW moves the target aside to a file of its own
     // ("rf*.tmp") before it moves the new file in; its MoveFileExW is the same
     // atomic rename in one step.
     if (RunningUnderWine()) return false;
     try {
-        // ReplaceFileW keeps the target's attributes and security; it fails when
-        // there is no target yet (the first save) and on file systems without it.
-        // In every failure without a backup file the target keeps its name and
-        // contents. A failed replace may leave the empty file it meant to move
-        // the target to ("rf*.tmp", Wine's does): that one goes too.
+        // ReplaceFileW keeps the target's attributes and security. With no
+        // target yet (the first save) the rename does it.
+        if (!FileAt(target_)) return false;
+        // Without a backup name a replace that fails half-way
+        // (ERROR_UNABLE_TO_MOVE_REPLACEMENT) may leave no target at all; with
+        // one, the old file stands under the backup name
+        // (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) and is put back below. A failed
+        // replace may leave the empty file it meant to move the target to
+        // ("rf*.tmp", Wine's does): that one goes too.
+        const std::wstring backup = SaveFileName(target_);
         const size_t slash = target_.find_last_of(L"\\/");
         const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target_.substr(0, slash + 1);
         const std::vector<std::wstring> before = ReplaceTempFiles(folder);
-        if (::ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                           nullptr))
+        if (::ReplaceFileW(target_.c_str(), temp_.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
+                           nullptr, nullptr)) {
+            ::DeleteFileW(backup.c_str());
             return true;
+        }
         const DWORD error = ::GetLastError();
         DeleteNewReplaceTempFiles(folder, before);
+        if (FileAt(backup)) {
+            // The old file was moved aside: back into its place, or, when the
+            // target is whole after all, the copy goes.
+            if (FileAt(target_))
+                ::DeleteFileW(backup.c_str());
+            else
+                ::MoveFileExW(backup.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
+        }
         ::SetLastError(error);
         return false;
     } catch (...) {

@@ -19,6 +19,8 @@ const wchar_t kShortcutType[] = L"ShortCut";
 const wchar_t kSeparatorType[] = L"Separator";
 
 void WriteRow(XmlWriter& writer, HWND list, int row) {
+    // The gap a drag opens is no entry of the user's.
+    if (IsSpacer(list, row)) return;
     if (IsSeparator(list, row)) {
         if (FAILED(writer.BeginElement(L"Item"))) return;
         writer.AddValue(kSeparatorType, L"Type");
@@ -85,6 +87,8 @@ BarFileState LoadRows(HWND list, const BarSettings& settings, IconTiming icons) 
     // What a save of this file killed half-way left beside it goes first.
     AtomicFileSave::RemoveLeftovers(path.c_str());
     if (!BarFileExists(path)) return BarFileState::Absent;
+    // A file held by another program is waited for briefly, then left alone.
+    if (!BarFileOpens(path, kBarFileOpenWaitMs)) return BarFileState::Unopened;
     XmlReader reader(path.c_str());
     if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems()))
         return SetAsideUnreadable(path);

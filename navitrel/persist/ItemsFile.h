@@ -23,8 +23,9 @@ void SaveItemsFile(HWND barWindow) noexcept;
 // Appends the rows stored in the file to the bar (settings give the new
 // rows' heights). The bar is not emptied first. An item whose target cannot
 // be found now stays as an unavailable row that is saved back as it was read.
-// A file that is there but cannot be read (no document with Navitrel/Items,
-// or not openable) is set aside and adds no rows. With IconTiming::Later the
+// A file that is there but does not parse (no document with Navitrel/Items)
+// is set aside and adds no rows; one that does not open (held by another
+// program) is left alone (Unopened) and adds none either. With IconTiming::Later the
 // rows come without their shell icons, marked as waiting for them (the bar
 // window's background icon loader makes them: BarWindow::RequestMissingIcons).
 BarFileState LoadItemsFile(HWND barWindow, const BarSettings& settings,

@@ -164,6 +164,9 @@ struct ItemsFileLoader::Shared {
             if ((localOnly && IsNetworkPath(path)) || !WorkerStepAllowed(WorkerStep::ReadItemsFile, path.c_str())) {
                 // Not opened (a share, and no worker to wait for it): left as it is.
                 result = BarFileState::KeptAway;
+            } else if (!BarFileOpens(path, kBarFileOpenWaitMs)) {
+                // A file held by another program is waited for briefly, then left alone.
+                result = BarFileState::Unopened;
             } else {
                 XmlReader reader(path.c_str());
                 MovedOn();

@@ -118,6 +118,18 @@ bool ReadNumber(XmlReader& reader, const wchar_t* name, T& value) {
     return true;
 }
 
+// A bar colour: read as an unsigned number, so the default colour, written
+// as CLR_DEFAULT (4278190080), comes back as itself; other texts read as
+// ReadNumber reads them.
+bool ReadColour(XmlReader& reader, const wchar_t* name, COLORREF& value) {
+    std::wstring text;
+    if (FAILED(reader.ReadValue(text, name))) return false;
+    const wchar_t* digits = text.c_str();
+    while (*digits == L' ' || *digits == L'\t') ++digits;
+    value = *digits == L'-' ? static_cast<COLORREF>(::_wtoi(digits)) : static_cast<COLORREF>(std::wcstoul(digits, nullptr, 10));
+    return true;
+}
+
 template <class T>
 bool ReadLong(XmlReader& reader, const wchar_t* name, T& value) {
     std::wstring text;
@@ -137,10 +149,10 @@ void ReadGeneral(XmlReader& reader, const SettingsFileBar& bar) {
     if (SUCCEEDED(reader.ReadValue(caption, L"TitleBarCaption"))) s.SetTitleBarCaption(caption.c_str());
     int frame = 0;
     if (ReadNumber(reader, L"WindowFrame", frame) && bar.setFrameStyle) bar.setFrameStyle(frame);
-    ReadNumber(reader, L"BGColor", s.BGColor);
+    ReadColour(reader, L"BGColor", s.BGColor);
     ReadNumber(reader, L"HotTrackMode", s.HotTrackMode);
-    ReadNumber(reader, L"BGHotColor", s.BGHotColor);
-    ReadNumber(reader, L"ItemHotColor", s.ItemHotColor);
+    ReadColour(reader, L"BGHotColor", s.BGHotColor);
+    ReadColour(reader, L"ItemHotColor", s.ItemHotColor);
 }
 
 // Only the four stored members; all others of the new font are 0.
@@ -162,7 +174,7 @@ void ReadItems(XmlReader& reader, BarSettings& s) {
     UINT display = 0;
     if (ReadNumber(reader, L"DataDisplay", display)) s.SetDataDisplay(display);
     ReadNumber(reader, L"ItemSize", s.ItemSize);
-    ReadNumber(reader, L"ItemFontColor", s.ItemFontColor);
+    ReadColour(reader, L"ItemFontColor", s.ItemFontColor);
     ReadNumber(reader, L"ItemLock", s.ItemLock);
     ReadNumber(reader, L"InternalLock", s.InternalLock);
     if (SUCCEEDED(reader.Enter(L"Font"))) {
@@ -175,7 +187,7 @@ void ReadSeparator(XmlReader& reader, BarSettings& s) {
     ReadNumber(reader, L"LineStyle", s.LineStyle);
     ReadNumber(reader, L"LineThickness", s.LineThickness);
     ReadNumber(reader, L"LineWidth", s.LineWidth);
-    ReadNumber(reader, L"LineColor", s.LineColor);
+    ReadColour(reader, L"LineColor", s.LineColor);
 }
 
 void ReadToolTips(XmlReader& reader, TooltipSettings& t) {
@@ -198,6 +210,8 @@ BarFileState LoadSettings(const SettingsFileBar& bar) {
     // What a save of this file killed half-way left beside it goes first.
     AtomicFileSave::RemoveLeftovers(path.c_str());
     if (!BarFileExists(path)) return BarFileState::Absent;
+    // A file held by another program is waited for briefly, then left alone.
+    if (!BarFileOpens(path, kBarFileOpenWaitMs)) return BarFileState::Unopened;
     XmlReader reader(path.c_str());
     if (!reader.Loaded() || FAILED(reader.Enter(L"Settings"))) return SetAsideUnreadable(path);
     if (SUCCEEDED(reader.Enter(L"General"))) {

@@ -32,8 +32,9 @@ struct SettingsFileBar {
 };
 
 void SaveSettingsFile(const SettingsFileBar& bar) noexcept;
-// A file that is there but cannot be read (no document with Navitrel/Settings,
-// or not openable) is set aside and changes nothing.
+// A file that is there but does not parse (no document with Navitrel/Settings)
+// is set aside and changes nothing; one that does not open (held by another
+// program) is left alone (Unopened) and changes nothing either.
 BarFileState LoadSettingsFile(const SettingsFileBar& bar) noexcept;
 
 // Whether the settings file may be written at a close: see MayWriteBarFile.

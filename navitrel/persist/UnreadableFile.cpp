@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "support/Handles.h"
+
 bool BarFileExists(const std::wstring& path) noexcept {
     if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
     const DWORD error = ::GetLastError();
@@ -16,7 +18,27 @@ std::wstring UnreadableFileName(const std::wstring& path, const SYSTEMTIME& at) 
     return path + stamp;
 }
 
+bool BarFileWritable(BarFileState state) noexcept {
+    return state != BarFileState::KeptAway && state != BarFileState::Unopened;
+}
+
+bool BarFileOpens(const std::wstring& path, DWORD waitMs) noexcept {
+    const ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+        const UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) return true;
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+        if (::GetTickCount64() - start >= waitMs) return false;
+        ::Sleep(50);
+    }
+}
+
 BarFileState SetAsideUnreadable(const std::wstring& path) noexcept {
+    // Held by someone since it was tried: it was not read, so nothing says it is bad.
+    if (!BarFileOpens(path, 0)) return BarFileState::Unopened;
     try {
         SYSTEMTIME now{};
         ::GetLocalTime(&now);
@@ -35,6 +57,6 @@ BarFileState SetAsideUnreadable(const std::wstring& path) noexcept {
 }
 
 bool MayWriteBarFile(BarFileState state, bool changed, const std::wstring& path) noexcept {
-    if (state == BarFileState::KeptAway) return false;
+    if (!BarFileWritable(state)) return false;
     return changed || !BarFileExists(path);
 }

@@ -35,8 +35,10 @@ public:
     // Moves the cursor to its parent; E_FAIL when it has none.
     HRESULT EndElement();
     // Writes the document to path (UTF-8, no declaration, no indentation).
-    // The old file is replaced only by a complete new one: on any failure it
-    // stays as it was.
+    // The old file is replaced only by a complete new one (AtomicFileSave): a
+    // failure leaves it as it was, or, when the replace failed half-way and
+    // the old file could not be put back, leaves the new one in its
+    // temporary file beside it; never neither.
     HRESULT Save(const wchar_t* path);
 
 private:

@@ -5,8 +5,12 @@
 
 // The options sheet is opened in BandOptions.cpp.
 
+// After OK the row may have a new name: screen readers read it again (the
+// bar may have gone while the dialog was open).
 void BandObject::EditItem(int row) noexcept {
-    if (EditBandItem(*this, row)) MarkChanged();
+    if (!EditBandItem(*this, row)) return;
+    MarkChanged();
+    if (::IsWindow(BarHwnd())) ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, BarHwnd(), OBJID_CLIENT, row + 1);
 }
 
 void BandObject::ShowAbout() noexcept { ShowBandAbout(*this); }

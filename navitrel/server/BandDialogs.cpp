@@ -1,26 +1,35 @@
 #include "server/BandDialogs.h"
 
 #include "model/ItemList.h"
-#include "persist/ItemsFile.h"
 #include "server/BandObject.h"
+#include "support/DisplayScale.h"
 #include "ui/AboutDialog.h"
 #include "ui/ActivationContextScope.h"
 #include "ui/ShortcutSettingsDialog.h"
 
 namespace {
 
-// The bar as the item dialog sees it: its window repainted, its items file written.
+// The bar as the item dialog sees it: the item found again, its window
+// repainted, its items file written through the band's gate. Once the bar
+// is gone (the host ended it while the dialog was open) there is nothing to
+// find, repaint or save.
 class BarItemsOwner final : public ShortcutDialogOwner {
 public:
-    explicit BarItemsOwner(HWND bar) noexcept : bar_(bar) {}
-    void RepaintBar() override {
-        ::InvalidateRect(bar_, nullptr, TRUE);
-        ::UpdateWindow(bar_);
+    explicit BarItemsOwner(BandObject& band) noexcept : band_(band) {}
+    BarItem* FindItem(UINT64 identity) override {
+        HWND bar = band_.BarHwnd();
+        return ::IsWindow(bar) ? FindItemByIdentity(bar, identity) : nullptr;
     }
-    void SaveItems() override { SaveItemsFile(bar_); }
+    void RepaintBar() override {
+        HWND bar = band_.BarHwnd();
+        if (!::IsWindow(bar)) return;
+        ::InvalidateRect(bar, nullptr, TRUE);
+        ::UpdateWindow(bar);
+    }
+    void SaveItems() override { band_.WriteItemsFile(true); }
 
 private:
-    HWND bar_;
+    BandObject& band_;
 };
 
 }  // namespace
@@ -28,14 +37,19 @@ private:
 bool EditBandItem(BandObject& band, int row) noexcept {
     HWND bar = band.BarHwnd();
     if (!bar || IsSeparator(bar, row) || IsSpacer(bar, row)) return false;
-    BarItem* item = ItemAt(bar, row);
+    const BarItem* item = ItemAt(bar, row);
     if (!item) return false;
+    // The host may let the band go while the dialog is open.
+    ComPtr<IUnknown> hold(static_cast<IDropTarget*>(&band));
     ActivationContextScope scope;
-    BarItemsOwner owner(bar);
+    // Made at the bar's DPI awareness, so the dialog scales as the bar does.
+    DpiContextScope dpi(bar);
+    BarItemsOwner owner(band);
     return ShowShortcutSettingsDialog(::GetActiveWindow(), *item, owner) == IDOK;
 }
 
-void ShowBandAbout(BandObject&) noexcept {
+void ShowBandAbout(BandObject& band) noexcept {
     ActivationContextScope scope;
+    DpiContextScope dpi(band.BarHwnd());
     ShowAboutDialog(::GetActiveWindow());
 }

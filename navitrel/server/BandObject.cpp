@@ -5,8 +5,9 @@
 #include "persist/ItemsFile.h"
 #include "persist/SettingsFile.h"
 #include "server/ClassIds.h"
+#include "support/DisplayScale.h"
 
-const InterfaceEntry BandObject::kInterfaces[9] = {
+const InterfaceEntry BandObject::kInterfaces[10] = {
     INTERFACE_ENTRY(BandObject, IRailstrip),
     INTERFACE_ENTRY(BandObject, IDispatch),
     INTERFACE_ENTRY(BandObject, IObjectWithSite),
@@ -16,6 +17,7 @@ const InterfaceEntry BandObject::kInterfaces[9] = {
     INTERFACE_ENTRY(BandObject, IDockingWindow),
     INTERFACE_ENTRY(BandObject, IDeskBand),
     INTERFACE_ENTRY(BandObject, IDropTarget),
+    INTERFACE_ENTRY(BandObject, IInputObject),
 };
 
 // The bar window part starts GDI+ and makes the settings with their defaults
@@ -76,7 +78,11 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
     // The rows show at once (a long file's rows follow while the window
     // keeps answering); targets and icons follow from the background.
     itemsFile_ = StartItemsLoad();
-    if (!ItemsLoading() && ::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0) AddDefaultItems(BarHwnd(), settings_);
+    // A file that would not open gives no first-start entries: the bar shows
+    // nothing until a later read succeeds.
+    if (!ItemsLoading() && ItemsFileState() != BarFileState::Unopened &&
+        ::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0)
+        AddDefaultItems(BarHwnd(), settings_);
     // Settings, item font, window frame and, with the title area shown, the close button.
     settingsFile_ = LoadSettingsFile(SettingsFileParts());
     RelayoutRows(BarHwnd(), settings_);
@@ -122,15 +128,42 @@ STDMETHODIMP BandObject::ShowDW(BOOL show) noexcept {
     return S_OK;
 }
 
+bool BandObject::WriteItemsFile(bool changed) noexcept {
+    HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return false;
+    PutBackDraggedRow();
+    // A bar still loading writes every row of its file, never a part of them.
+    if (changed && ItemsLoading()) FinishItemsRead();
+    if (itemsFile_ == BarFileState::Read) itemsFile_ = ItemsFileState();
+    if (!MayWriteItemsFile(bar, itemsFile_, changed)) return false;
+    SaveItemsFile(bar);
+    return true;
+}
+
+bool BandObject::WriteSettingsFile(bool changed) noexcept {
+    HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return false;
+    if (!MayWriteSettingsFile(bar, settingsFile_, changed)) return false;
+    SaveSettingsFile(SettingsFileParts());
+    return true;
+}
+
 void BandObject::SaveBarFiles(bool always) noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
     const bool changed = always || ChangedSinceLoad();
-    // A bar still loading writes every row of its file, never a part of them.
-    if (changed && ItemsLoading()) FinishItemsRead();
-    if (itemsFile_ == BarFileState::Read) itemsFile_ = ItemsFileState();
-    if (MayWriteItemsFile(bar, itemsFile_, changed)) SaveItemsFile(bar);
-    if (MayWriteSettingsFile(bar, settingsFile_, changed)) SaveSettingsFile(SettingsFileParts());
+    WriteItemsFile(changed);
+    WriteSettingsFile(changed);
+    if (!always) return;
+    // The menu's save says what it left alone, and why.
+    const bool items = !BarFileWritable(itemsFile_);
+    const bool settings = !BarFileWritable(settingsFile_);
+    if (!items && !settings) return;
+    ReportProblem(items && settings
+                      ? L"The items file and the settings file could not be read and were left as they are: "
+                        L"neither was saved."
+                  : items ? L"The items file could not be read and was left as it is: it was not saved."
+                          : L"The settings file could not be read and was left as it is: it was not saved.");
 }
 
 // The files are written here, before the entries are freed, when the bar
@@ -147,6 +180,8 @@ void BandObject::DestroyBar() noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
     ::RevokeDragDrop(bar);
+    // A row being dragged goes with the others, its picture with it.
+    PutBackDraggedRow();
     FreeAllEntries(bar);
     ::DestroyWindow(bar);
 }
@@ -159,10 +194,14 @@ STDMETHODIMP BandObject::GetBandInfo(DWORD bandId, DWORD viewMode, DESKBANDINFO*
     bandId_ = bandId;
     viewMode_ = viewMode;
     if (!info) return S_OK;
-    if (info->dwMask & DBIM_MINSIZE) info->ptMinSize = kMinSize;
-    if (info->dwMask & DBIM_MAXSIZE) info->ptMaxSize = kMaxSize;
-    if (info->dwMask & DBIM_INTEGRAL) info->ptIntegral = kIntegral;
-    if (info->dwMask & DBIM_ACTUAL) info->ptActual = kActualSize;
+    // At the DPI the bar's window has now: a host that moved to a display of
+    // another scale asks before the bar has heard of it.
+    const UINT dpi = ::IsWindow(BarHwnd()) ? WindowDpi(BarHwnd()) : settings_.Dpi();
+    auto scaled = [dpi](POINTL size) { return POINTL{ScaleToDpi(size.x, dpi), ScaleToDpi(size.y, dpi)}; };
+    if (info->dwMask & DBIM_MINSIZE) info->ptMinSize = scaled(kMinSize);
+    if (info->dwMask & DBIM_MAXSIZE) info->ptMaxSize = kMaxSize;  // no limit: not a size
+    if (info->dwMask & DBIM_INTEGRAL) info->ptIntegral = kIntegral;  // one pixel: not a size
+    if (info->dwMask & DBIM_ACTUAL) info->ptActual = scaled(kActualSize);
     // The caption is plain text, cut to what wszTitle holds (255 characters).
     if (info->dwMask & DBIM_TITLE)
         ::lstrcpynW(info->wszTitle, settings_.TitleBarCaption, ARRAYSIZE(info->wszTitle));
@@ -203,10 +242,13 @@ void BandObject::SaveFiles() noexcept { SaveBarFiles(true); }
 // bar keeps answering, and the icons follow from the background.
 void BandObject::ReloadFiles() noexcept {
     HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return;
+    PutBackDraggedRow();
     CancelItemsLoad();
     FreeAllEntries(bar);
+    // What the files are now decides their later writes.
     itemsFile_ = StartItemsLoad(false);
-    LoadSettingsFile(SettingsFileParts());
+    settingsFile_ = LoadSettingsFile(SettingsFileParts());
     RelayoutRows(bar, settings_);
     RequestMissingIcons();
     ::InvalidateRect(bar, nullptr, TRUE);
@@ -215,6 +257,15 @@ void BandObject::ReloadFiles() noexcept {
 void BandObject::ApplyPendingFrameAdjustment() noexcept { ApplyPendingAdjustment(); }
 
 bool BandObject::AdjustBarPosition(WINDOWPOS* pos) noexcept { return AdjustFramePosition(pos); }
+
+// The host reads the band's sizes again when its site answers the desk band
+// command group's "band info changed".
+void BandObject::BandSizeChanged() noexcept {
+    if (!site_) return;
+    ComPtr<IOleCommandTarget> target;
+    if (FAILED(site_.As(target)) || !target) return;
+    target->Exec(&CGID_DeskBand, DBID_BANDINFOCHANGED, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+}
 
 // IDropTarget
 
@@ -239,7 +290,10 @@ STDMETHODIMP BandObject::DragLeave() noexcept {
 
 STDMETHODIMP BandObject::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept {
     ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
-    return drop_.Drop(data, keys, point, effect);
+    const HRESULT hr = drop_.Drop(data, keys, point, effect);
+    // Rows came in (or none did): screen readers read the list again.
+    if (::IsWindow(BarHwnd())) ::NotifyWinEvent(EVENT_OBJECT_REORDER, BarHwnd(), OBJID_CLIENT, CHILDID_SELF);
+    return hr;
 }
 
 // The browser behind the site

@@ -27,15 +27,16 @@
 
 class BandObject final
     : public ComObject<BandObject, TypeLibDispatch<IRailstrip>, IObjectWithSite, IDeskBand,
-                       IPersistStream, IDropTarget>,
+                       IPersistStream, IDropTarget, IInputObject>,
       public BarHost,
       public BarWindow,
       public HostFrame {
 public:
     // QueryInterface order; IUnknown is answered with the first entry.
-    static const InterfaceEntry kInterfaces[9];
+    static const InterfaceEntry kInterfaces[10];
 
-    // Band sizes given to the host (GetBandInfo).
+    // Band sizes given to the host (GetBandInfo), in 96-DPI units: they are
+    // scaled to the bar window's DPI when given.
     static constexpr POINTL kMinSize{200, 20};
     static constexpr POINTL kMaxSize{0, -1};
     static constexpr POINTL kIntegral{1, 1};
@@ -75,6 +76,12 @@ public:
     STDMETHODIMP DragLeave() noexcept override;
     STDMETHODIMP Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept override;
 
+    // IInputObject: the host hands the keyboard to the bar (Tab, F6) and
+    // offers it the keys while it has the focus.
+    STDMETHODIMP UIActivateIO(BOOL activate, MSG* msg) noexcept override;
+    STDMETHODIMP HasFocusIO() noexcept override;
+    STDMETHODIMP TranslateAcceleratorIO(MSG* msg) noexcept override;
+
     // The drop target of the shortcut row a drag is over, or null.
     IDropTarget* RowTarget() const noexcept { return drop_.RowTarget(); }
 
@@ -88,14 +95,27 @@ public:
     void ShowAbout() noexcept override;
     void SaveFiles() noexcept override;
     void ReloadFiles() noexcept override;
+    void BarFocusChanged(bool focused) noexcept override;
     void ApplyPendingFrameAdjustment() noexcept override;
     bool AdjustBarPosition(WINDOWPOS* pos) noexcept override;
+    void BandSizeChanged() noexcept override;
 
     // Writes the items file, then the settings file: with always (the "Save
     // Current Config." command) both, otherwise only what changed since
     // they were read or is not there. A file that was there but could not
-    // be read and stayed in place is never written.
+    // be read and stayed in place is never written; with always, a box says
+    // so.
     void SaveBarFiles(bool always) noexcept;
+
+    // The one gate for every write of each file (a close, the menu's save,
+    // the item dialog's OK, the options sheet's "&Done"): written only while
+    // the bar window lives, when the bar changed something (changed) or the
+    // file is not there, and never over a file that could not be read (held
+    // by another program until a later read succeeds, or not parsed and not
+    // set aside). A row being dragged goes back first and no gap is written.
+    // Whether the file was written.
+    bool WriteItemsFile(bool changed) noexcept;
+    bool WriteSettingsFile(bool changed) noexcept;
 
 private:
     // Makes the bar window, fills the list and reads the settings; whether the window exists.

@@ -6,6 +6,7 @@
 #include "bar/RowLayout.h"
 #include "persist/SettingsFile.h"
 #include "server/DefaultLoad.h"
+#include "support/DisplayScale.h"
 #include "ui/ActivationContextScope.h"
 #include "ui/OptionsBar.h"
 #include "ui/OptionsSheet.h"
@@ -34,17 +35,29 @@ void BandObject::OpenOptions() noexcept {
         BOOL IsCloseButtonShown() noexcept override { return band_.HostFrame::IsCloseButtonShown(); }
         BOOL ReadDefaultLoad() noexcept override { return ::ReadDefaultLoad(); }
         void WriteDefaultLoad(BOOL load) noexcept override { ::WriteDefaultLoad(load); }
-        void SaveSettingsFile() noexcept override { ::SaveSettingsFile(band_.SettingsFileParts()); }
+        // Through the band's gate: never over a file it could not read, never
+        // once the bar is gone.
+        void SaveSettingsFile() noexcept override { band_.WriteSettingsFile(true); }
 
     private:
         BandObject& band_;
     };
 
     SheetView view(*this);
-    // The sheet and its controls in the look of common controls version 6.
-    ActivationContextScope scope;
-    ShowOptionsSheet(BarHwnd(), view);
+    // The host may let the band go while the sheet is open.
+    ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+    {
+        // The sheet and its controls in the look of common controls version 6.
+        ActivationContextScope scope;
+        // Made at the bar's DPI awareness, so the sheet scales as the bar does.
+        DpiContextScope dpi(BarHwnd());
+        // Owned by the bar's top-level window: a bar the host ends meanwhile
+        // does not take the sheet, and its modal loop, down with it.
+        const HWND root = ::GetAncestor(BarHwnd(), GA_ROOT);
+        ShowOptionsSheet(root ? root : BarHwnd(), view);
+    }
     // The pages change the live settings as the user goes: the settings file
     // is written at the close even when the sheet was left with its close box.
-    MarkChanged();
+    // A bar ended meanwhile has nothing left to mark.
+    if (::IsWindow(BarHwnd())) MarkChanged();
 }

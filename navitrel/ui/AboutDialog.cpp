@@ -46,11 +46,15 @@ BOOL AboutDialog::OnInitDialog() {
     installNotes_.Attach(Item(IDC_LINK_INSTALL_NOTES), InstallNotesAddress());
     email_.Attach(Item(IDC_LINK_EMAIL), EmailAddress());
     donate_.Attach(Item(IDC_LINK_DONATE), DonateAddress());
-    return TRUE;
+    // The links come first in the tab order; the keyboard starts on OK.
+    ::SetFocus(Item(IDOK));
+    return FALSE;
 }
 
+// Escape ends the dialog as its close box does.
 void AboutDialog::OnCommand(int id) {
     if (id == IDOK) End(IDOK);
+    if (id == IDCANCEL) End(0);
 }
 
 INT_PTR ShowAboutDialog(HWND parent) noexcept {

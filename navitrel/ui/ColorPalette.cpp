@@ -1,9 +1,12 @@
 #include "ui/ColorPalette.h"
 
+#include "support/DisplayScale.h"
+
 #include <commctrl.h>
 #include <algorithm>
 #include <vector>
 
+#include "support/AccessibleList.h"
 #include "support/Module.h"
 #include "ui/ColorTable.h"
 #include "ui/CustomColorDialog.h"
@@ -117,12 +120,19 @@ bool ColorPalette::Run() noexcept {
         ArrangeAndPlace();
         AddCellTips();
         selected_ = InitialSelection();
+        // The keys start from the button's colour.
+        hot_ = selected_;
         ::ShowWindow(window_.Get(), SW_SHOWNA);
         ::UpdateWindow(window_.Get());
+        // The palette takes the keyboard without taking the activation (its
+        // loop reads every key of the thread): a screen reader follows the
+        // entry the keys are on.
+        NotifyAccessibleEntry(EVENT_OBJECT_FOCUS, window_.Get(), EntryOfCell(hot_));
         RunLoop();
     }
     tips_.Reset();
     window_.Reset();
+    accessible_.reset();
 
     if (accepted_) {
         if (hot_ == kCellCustom) {
@@ -160,7 +170,7 @@ void ColorPalette::ArrangeAndPlace() noexcept {
             extent.cy = std::max(extent.cy, size.cy);
         }
     }
-    layout_.Arrange(extent, !defaultText_.empty(), !customText_.empty(), edge_);
+    layout_.Arrange(extent, !defaultText_.empty(), !customText_.empty(), edge_, WindowDpi(window_.Get()));
 
     RECT window{};
     ::GetWindowRect(window_.Get(), &window);
@@ -237,6 +247,8 @@ void ColorPalette::OnKeyDown(WPARAM key) noexcept {
         picked_ = current_;
         End(false);
         break;
+    case VK_HOME: SetHot(layout_.HasDefault() ? kCellDefault : 0); break;
+    case VK_END: SetHot(layout_.HasCustom() ? kCellCustom : kColorCount - 1); break;
     case VK_LEFT: SetHot(layout_.Step(hot_, -1)); break;
     case VK_UP: SetHot(layout_.Step(hot_, -kColorColumns)); break;
     case VK_RIGHT: SetHot(layout_.Step(hot_, 1)); break;
@@ -277,6 +289,50 @@ void ColorPalette::SetHot(int cell) noexcept {
     }
     if (cell >= 0) picked_ = ColorTableEntry(cell).color;
     else if (cell == kCellDefault) picked_ = CLR_DEFAULT;
+    if (cell != previous && cell != kCellNone) NotifyAccessibleEntry(EVENT_OBJECT_FOCUS, window_.Get(), EntryOfCell(cell));
+}
+
+int ColorPalette::EntryCount() const noexcept {
+    return kColorCount + (layout_.HasDefault() ? 1 : 0) + (layout_.HasCustom() ? 1 : 0);
+}
+
+int ColorPalette::CellOfEntry(int index) const noexcept {
+    if (index < 0 || index >= EntryCount()) return kCellNone;
+    if (layout_.HasDefault()) {
+        if (index == 0) return kCellDefault;
+        --index;
+    }
+    return index < kColorCount ? index : kCellCustom;
+}
+
+int ColorPalette::EntryOfCell(int cell) const noexcept {
+    const int first = layout_.HasDefault() ? 1 : 0;
+    if (cell >= 0 && cell < kColorCount) return first + cell;
+    if (cell == kCellDefault && layout_.HasDefault()) return 0;
+    if (cell == kCellCustom && layout_.HasCustom()) return first + kColorCount;
+    return -1;
+}
+
+std::wstring ColorPalette::CellLabel(int cell) const {
+    if (cell == kCellDefault) return defaultText_;
+    if (cell == kCellCustom) return customText_;
+    return cell >= 0 && cell < kColorCount ? std::wstring(ColorTableEntry(cell).name) : std::wstring();
+}
+
+void ColorPalette::Choose(int cell) noexcept {
+    SetHot(cell);
+    End(true);
+}
+
+LRESULT ColorPalette::OnGetObject(WPARAM wParam, LPARAM lParam) noexcept {
+    LRESULT result = 0;
+    try {
+        if (!accessible_) accessible_ = std::make_shared<PaletteAccessible>(*this);
+    } catch (...) {
+        return ::DefWindowProcW(window_.Get(), WM_GETOBJECT, wParam, lParam);
+    }
+    if (AnswerAccessibleObject(accessible_, wParam, lParam, result)) return result;
+    return ::DefWindowProcW(window_.Get(), WM_GETOBJECT, wParam, lParam);
 }
 
 LRESULT CALLBACK ColorPalette::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -289,6 +345,7 @@ LRESULT CALLBACK ColorPalette::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LP
         self->OnPaint();
         return 0;
     }
+    if (msg == WM_GETOBJECT && self && self->window_.Get() == hwnd) return self->OnGetObject(wParam, lParam);
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -319,8 +376,8 @@ void ColorPalette::DrawCell(HDC dc, int cell) noexcept {
     RECT r = layout_.CellRect(cell);
     if (::IsRectEmpty(&r)) return;
     const bool text = cell < 0;
-    const int margin = text ? ColorPaletteLayout::kTextMargin : ColorPaletteLayout::kCellMargin;
-    const int padding = text ? ColorPaletteLayout::kTextPadding : ColorPaletteLayout::kCellPadding;
+    const int margin = layout_.Margin(text);
+    const int padding = layout_.Padding(text);
     const bool hot = cell == hot_;
     const bool marked = hot || cell == selected_;
     const COLORREF background = hot ? colors_.hotBackground : colors_.selectedBackground;

@@ -6,10 +6,12 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <memory>
 #include <string>
 
 #include "support/Handles.h"
 #include "ui/ColorPaletteLayout.h"
+#include "ui/PaletteAccessible.h"
 
 class ColorPalette {
 public:
@@ -27,6 +29,21 @@ public:
     // system colour dialog for the custom entry).
     bool Run() noexcept;
     COLORREF Color() const noexcept { return current_; }
+
+    // For screen readers (PaletteAccessible): the palette and its button, its
+    // entries in order (default entry, the 40 colours, custom entry) as cells,
+    // the label and rectangle of a cell, the hot and the selected cell.
+    HWND Hwnd() const noexcept { return window_.Get(); }
+    HWND Button() const noexcept { return button_; }
+    int EntryCount() const noexcept;
+    int CellOfEntry(int index) const noexcept;  // kCellNone for no entry
+    int EntryOfCell(int cell) const noexcept;   // -1 for kCellNone
+    std::wstring CellLabel(int cell) const;
+    RECT CellRect(int cell) const noexcept { return layout_.CellRect(cell); }
+    int HotCell() const noexcept { return hot_; }
+    int SelectedCell() const noexcept { return selected_; }
+    // Ends the pick with cell chosen, as Enter on it does.
+    void Choose(int cell) noexcept;
 
 private:
     struct DrawingColors {
@@ -53,6 +70,7 @@ private:
     void SetHot(int cell) noexcept;
     void OnPaint() noexcept;
     void DrawCell(HDC dc, int cell) noexcept;
+    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam) noexcept;
     void Fill(HDC dc, const RECT& rect, COLORREF color) const noexcept;
 
     HWND button_;
@@ -72,4 +90,6 @@ private:
     int selected_ = kCellNone;
     COLORREF picked_ = CLR_DEFAULT;
     bool accepted_ = false;
+    // Made at a reader's first request; let go of with the window.
+    std::shared_ptr<PaletteAccessible> accessible_;
 };

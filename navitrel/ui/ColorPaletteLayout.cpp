@@ -2,25 +2,36 @@
 
 #include <algorithm>
 
+#include "support/DisplayScale.h"
 #include "ui/ColorTable.h"
 
-void ColorPaletteLayout::Arrange(SIZE textExtent, bool hasDefault, bool hasCustom, SIZE edge) noexcept {
+int ColorPaletteLayout::Padding(bool textEntry) const noexcept {
+    return ScaleToDpi(textEntry ? kTextPadding : kCellPadding, dpi_);
+}
+
+int ColorPaletteLayout::Margin(bool textEntry) const noexcept {
+    return ScaleToDpi(textEntry ? kTextMargin : kCellMargin, dpi_);
+}
+
+void ColorPaletteLayout::Arrange(SIZE textExtent, bool hasDefault, bool hasCustom, SIZE edge, UINT dpi) noexcept {
     hasDefault_ = hasDefault;
     hasCustom_ = hasCustom;
+    dpi_ = dpi ? dpi : kBaseDpi;
+    cellSize_ = ScaleToDpi(kCellSize, dpi_);
     SIZE text{0, 0};
     if (hasDefault || hasCustom) {
-        text.cx = textExtent.cx + 2 * (kTextPadding + kTextMargin);
-        text.cy = textExtent.cy + 2 * (kTextPadding + kTextMargin);
+        text.cx = textExtent.cx + 2 * (Padding(true) + Margin(true));
+        text.cy = textExtent.cy + 2 * (Padding(true) + Margin(true));
     }
     rows_ = (kColorCount + kColorColumns - 1) / kColorColumns;
-    const int gridWidth = kColorColumns * kCellSize;
+    const int gridWidth = kColorColumns * cellSize_;
     const int width = std::max<int>(gridWidth, text.cx);
 
     default_ = hasDefault ? RECT{0, 0, width, text.cy} : RECT{0, 0, 0, 0};
     grid_.left = (width - gridWidth) / 2;
     grid_.top = default_.bottom;
     grid_.right = grid_.left + gridWidth;
-    grid_.bottom = grid_.top + rows_ * kCellSize;
+    grid_.bottom = grid_.top + rows_ * cellSize_;
     custom_ = hasCustom ? RECT{0, grid_.bottom, width, grid_.bottom + text.cy}
                         : RECT{0, grid_.bottom, 0, grid_.bottom};
 
@@ -36,10 +47,10 @@ RECT ColorPaletteLayout::CellRect(int cell) const noexcept {
     const int row = cell / kColorColumns;
     const int column = cell % kColorColumns;
     RECT r;
-    r.left = grid_.left + column * kCellSize;
-    r.top = grid_.top + row * kCellSize;
-    r.right = r.left + kCellSize;
-    r.bottom = r.top + kCellSize;
+    r.left = grid_.left + column * cellSize_;
+    r.top = grid_.top + row * cellSize_;
+    r.right = r.left + cellSize_;
+    r.bottom = r.top + cellSize_;
     return r;
 }
 
@@ -47,8 +58,8 @@ int ColorPaletteLayout::HitTest(POINT client) const noexcept {
     if (hasCustom_ && ::PtInRect(&custom_, client)) return kCellCustom;
     if (hasDefault_ && ::PtInRect(&default_, client)) return kCellDefault;
     if (!::PtInRect(&grid_, client)) return kCellNone;
-    const int row = (client.y - grid_.top) / kCellSize;
-    const int column = (client.x - grid_.left) / kCellSize;
+    const int row = (client.y - grid_.top) / cellSize_;
+    const int column = (client.x - grid_.left) / cellSize_;
     const int cell = row * kColorColumns + column;
     if (row < rows_ && column < kColorColumns && cell < kColorCount) return cell;
     return kCellNone;

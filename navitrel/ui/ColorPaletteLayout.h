@@ -10,6 +10,7 @@ constexpr int kCellNone = -1;
 constexpr int kCellCustom = -2;
 constexpr int kCellDefault = -3;
 
+// Sizes are in 96-DPI units and laid out at the palette window's DPI.
 class ColorPaletteLayout {
 public:
     static constexpr int kCellSize = 18;     // swatch 14 plus padding 2 on each side
@@ -20,8 +21,14 @@ public:
 
     // Lays the palette out. textExtent is the larger width and the larger
     // height of the entry texts' extents (zero when neither entry is present);
-    // edge is SM_CXEDGE, SM_CYEDGE.
-    void Arrange(SIZE textExtent, bool hasDefault, bool hasCustom, SIZE edge) noexcept;
+    // edge is SM_CXEDGE, SM_CYEDGE; dpi the palette window's DPI.
+    void Arrange(SIZE textExtent, bool hasDefault, bool hasCustom, SIZE edge, UINT dpi = 96) noexcept;
+
+    // A cell's edge, and the padding and margin of text entries and colour
+    // cells, in pixels at the DPI of the last Arrange.
+    int CellSize() const noexcept { return cellSize_; }
+    int Padding(bool textEntry) const noexcept;
+    int Margin(bool textEntry) const noexcept;
 
     bool HasDefault() const noexcept { return hasDefault_; }
     bool HasCustom() const noexcept { return hasCustom_; }
@@ -43,6 +50,8 @@ public:
     static RECT Place(RECT window, const RECT& limits, int buttonHeight) noexcept;
 
 private:
+    UINT dpi_ = 96;
+    int cellSize_ = kCellSize;
     bool hasDefault_ = false;
     bool hasCustom_ = false;
     int rows_ = 0;

@@ -24,6 +24,10 @@ bool ThemesAvailable() noexcept {
     return available == 1;
 }
 
+LRESULT OnGetDialogCode(const MSG* message) noexcept {
+    return message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0;
+}
+
 void FillSolid(HDC dc, const RECT& rect, COLORREF color) noexcept {
     ::SetBkColor(dc, color);
     ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
@@ -77,6 +81,16 @@ LRESULT CALLBACK ColorPickerButton::SubclassProc(HWND hwnd, UINT msg, WPARAM wPa
         return TRUE;
     case OCM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
+            self->Pick();
+            return 0;
+        }
+        break;
+    case WM_GETDLGCODE:
+        // Enter opens the palette as Space does: the dialog must not take it
+        // for its default button.
+        return OnGetDialogCode(reinterpret_cast<const MSG*>(lParam)) | ::DefSubclassProc(hwnd, msg, wParam, lParam);
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN) {
             self->Pick();
             return 0;
         }

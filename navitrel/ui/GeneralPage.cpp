@@ -32,11 +32,13 @@ void GeneralPage::SetUpColorButton(ColorPickerButton& button, int id, COLORREF c
 }
 
 BOOL GeneralPage::OnInitDialog() {
-    // Read once at set-up: the colours the systems' defaults stand for now.
-    systemWindow_ = ::GetSysColor(COLOR_WINDOW);
-    systemHighlight_ = ::GetSysColor(COLOR_HIGHLIGHT);
-    systemHighlightText_ = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    // Read once at set-up: the colours the defaults stand for now (the
+    // system's, or dark ones in the dark app mode), shown on the buttons.
     BarSettings& s = bar_.Settings();
+    const BarColors defaults = s.DefaultColors();
+    systemWindow_ = defaults.background;
+    systemHighlight_ = defaults.hotBackground;
+    systemHighlightText_ = defaults.hotText;
 
     FillFrameList();
     SetUpColorButton(background_, IDC_GENERAL_BG_COLOR, s.BGColor, systemWindow_);
@@ -150,8 +152,10 @@ void GeneralPage::OnCheckBox() noexcept {
 
 void GeneralPage::OnColorChanged() noexcept {
     BarSettings& s = bar_.Settings();
-    s.BGColor = background_.EffectiveColor();
-    s.BGHotColor = hotBackground_.EffectiveColor();
-    s.ItemHotColor = hotItem_.EffectiveColor();
+    // The default colour is kept as CLR_DEFAULT: the bar takes it from the
+    // system whenever it draws.
+    s.BGColor = background_.GetColor();
+    s.BGHotColor = hotBackground_.GetColor();
+    s.ItemHotColor = hotItem_.GetColor();
     bar_.RepaintBar();
 }

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include "model/BarSettings.h"
+#include "support/DisplayScale.h"
 #include "resources/options_ids.h"
 #include "ui/ColorPickerNotify.h"
 #include "ui/OptionsBar.h"
@@ -16,8 +17,8 @@ ItemsPage::ItemsPage(OptionsBar& bar, UINT titleId) noexcept
     : OptionsPage(IDD_OPTIONS_ITEMS, titleId), bar_(bar), systemWindowText_(::GetSysColor(COLOR_WINDOWTEXT)) {}
 
 BOOL ItemsPage::OnInitDialog() {
-    systemWindowText_ = ::GetSysColor(COLOR_WINDOWTEXT);
     BarSettings& s = bar_.Settings();
+    systemWindowText_ = s.DefaultColors().text;
 
     fontColor_.Attach(Item(IDC_ITEMS_FONT_COLOR));
     fontColor_.SetColor(s.ItemFontColor);
@@ -91,7 +92,9 @@ void ItemsPage::OnLocks() noexcept {
 
 void ItemsPage::OnFont() noexcept {
     BarSettings& s = bar_.Settings();
-    LOGFONTW font = s.GetItemLogFont();
+    // The dialog works in pixels of the screen: it is shown the font as the
+    // bar draws it, and its answer is kept in 96-DPI units.
+    LOGFONTW font = s.DrawnItemLogFont();
     CHOOSEFONTW choose{};
     choose.lStructSize = sizeof(choose);
     HWND owner = bar_.BarListWindow();
@@ -100,20 +103,22 @@ void ItemsPage::OnFont() noexcept {
     choose.Flags = CF_SCREENFONTS | CF_ENABLEHOOK | CF_INITTOLOGFONTSTRUCT;
     choose.lpfnHook = FontDialogHook;
     if (!::ChooseFontW(&choose)) return;
+    font.lfHeight = ScaleFromDpi(font.lfHeight, s.Dpi());
+    font.lfWidth = ScaleFromDpi(font.lfWidth, s.Dpi());
     if (!s.SetItemFont(font)) return;
     bar_.RepaintBar();
     ::SendMessageW(Item(IDC_ITEMS_SAMPLE), WM_SETFONT, reinterpret_cast<WPARAM>(s.ItemFont.Get()), TRUE);
 }
 
 void ItemsPage::OnFontColor() noexcept {
-    bar_.Settings().ItemFontColor = fontColor_.EffectiveColor();
+    bar_.Settings().ItemFontColor = fontColor_.GetColor();  // CLR_DEFAULT: the default colour
     bar_.RepaintBar();
 }
 
 HBRUSH ItemsPage::OnCtlColorStatic(HDC dc, HWND control) {
     if (control != Item(IDC_ITEMS_SAMPLE)) return nullptr;
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, bar_.Settings().ItemFontColor);
+    ::SetTextColor(dc, bar_.Settings().DrawnColors().text);
     ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
     return ::GetSysColorBrush(COLOR_BTNHIGHLIGHT);
 }

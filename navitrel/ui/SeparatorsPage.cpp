@@ -9,8 +9,8 @@ SeparatorsPage::SeparatorsPage(OptionsBar& bar, UINT titleId) noexcept
     : OptionsPage(IDD_OPTIONS_SEPARATORS, titleId), bar_(bar), systemWindowText_(::GetSysColor(COLOR_WINDOWTEXT)) {}
 
 BOOL SeparatorsPage::OnInitDialog() {
-    systemWindowText_ = ::GetSysColor(COLOR_WINDOWTEXT);
     BarSettings& s = bar_.Settings();
+    systemWindowText_ = s.DefaultColors().line;
 
     styleList_ = Item(IDC_SEPARATORS_STYLE);
     for (UINT id = IDS_LINE_SOLID; id <= IDS_LINE_DASHDOTDOT; ++id) {
@@ -88,6 +88,6 @@ void SeparatorsPage::OnWidth() noexcept {
 }
 
 void SeparatorsPage::OnLineColor() noexcept {
-    bar_.Settings().LineColor = lineColor_.EffectiveColor();
+    bar_.Settings().LineColor = lineColor_.GetColor();  // CLR_DEFAULT: the default colour
     bar_.RepaintBar();
 }

@@ -47,19 +47,30 @@ bool LoadPreview(const std::wstring& path, UniqueHBitmap& preview) {
 
 }  // namespace
 
-ShortcutSettingsDialog::ShortcutSettingsDialog(ShortcutDialogOwner& owner, BarItem& item) noexcept
-    : ModalDialog(IDD_SHORTCUT_SETTINGS), owner_(owner), item_(item) {}
+// The Path field shows the target's parsing name, or, for a row whose target
+// is away or still being resolved, the path stored for it.
+ShortcutSettingsDialog::ShortcutSettingsDialog(const BarItem& item)
+    : ModalDialog(IDD_SHORTCUT_SETTINGS),
+      name_(item.name),
+      shownPath_(item.target.Empty() ? item.unresolvedPath : item.target.ParsingName()),
+      imagePath_(item.imagePath) {
+    if (!ItemHasCustomImage() || !item.imageBitmap) return;
+    // The item's bitmap may go with the bar while the dialog is open: the
+    // preview shows a copy of its own.
+    ownedPreview_.Reset(static_cast<HBITMAP>(
+        ::CopyImage(item.imageBitmap.Get(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    if (!ownedPreview_) borrowedPreview_ = item.imageBitmap.Get();
+}
 
 BOOL ShortcutSettingsDialog::OnInitDialog() {
     previewSubclass_.Attach(Item(IDC_IMAGE_PREVIEW), this);
-    if (!item_.name.empty()) SetFieldText(IDC_ITEM_NAME, item_.name);
-    if (!item_.target.Empty()) SetFieldText(IDC_ITEM_PATH, item_.target.ParsingName());
+    if (!name_.empty()) SetFieldText(IDC_ITEM_NAME, name_);
+    if (!shownPath_.empty()) SetFieldText(IDC_ITEM_PATH, shownPath_);
     const bool custom = ItemHasCustomImage();
     ::CheckDlgButton(Hwnd(), IDC_USE_CUSTOM_IMAGE, custom ? BST_CHECKED : BST_UNCHECKED);
     EnableImageFields(custom);
     if (custom) {
-        SetFieldText(IDC_IMAGE_PATH, item_.imagePath);
-        borrowedPreview_ = item_.imageBitmap.Get();
+        SetFieldText(IDC_IMAGE_PATH, imagePath_);
         RefreshPreview();
     }
     return TRUE;
@@ -67,7 +78,7 @@ BOOL ShortcutSettingsDialog::OnInitDialog() {
 
 void ShortcutSettingsDialog::OnCommand(int id) {
     switch (id) {
-    case IDOK: ApplyAndClose(); break;
+    case IDOK: TakeAndClose(); break;
     case IDCANCEL: End(IDCANCEL); break;
     case IDC_BROWSE_ITEM: BrowseForItem(); break;
     case IDC_BROWSE_IMAGE: BrowseForImage(); break;
@@ -156,44 +167,60 @@ void ShortcutSettingsDialog::BrowseForImage() {
 void ShortcutSettingsDialog::CustomImageSwitched() {
     const bool checked = CustomImageChecked();
     EnableImageFields(checked);
-    if (checked && ItemHasCustomImage()) SetFieldText(IDC_IMAGE_PATH, item_.imagePath);
+    if (checked && ItemHasCustomImage()) SetFieldText(IDC_IMAGE_PATH, imagePath_);
     RefreshPreview();
 }
 
-void ShortcutSettingsDialog::ApplyAndClose() {
-    item_.name = FieldText(IDC_ITEM_NAME);
-    ApplyTarget(FieldText(IDC_ITEM_PATH));
-    // The item's old image may be the preview: the preview lets go of it first.
-    borrowedPreview_ = nullptr;
-    ApplyImage();
-    owner_.RepaintBar();
+// OK: what the fields hold is kept for ApplyShortcutEdit, after the dialog.
+void ShortcutSettingsDialog::TakeAndClose() {
+    edit_.name = FieldText(IDC_ITEM_NAME);
+    edit_.path = FieldText(IDC_ITEM_PATH);
+    edit_.shownPath = shownPath_;
+    edit_.customImage = CustomImageChecked();
+    edit_.imagePath = FieldText(IDC_IMAGE_PATH);
     End(IDOK);
 }
 
+namespace {
+
 // A path the shell cannot parse keeps the old target and icon.
-void ShortcutSettingsDialog::ApplyTarget(const std::wstring& path) {
-    if (!scratch_.ParsePath(path.c_str())) return;
-    SetItemTarget(item_, scratch_.Get());
-    item_.icon = CachedShellIcon(scratch_, kTargetIconSize);
-    scratch_.Attach(nullptr);
+void ApplyTarget(BarItem& item, const std::wstring& path) {
+    ShellPidl target;
+    if (!target.ParsePath(path.c_str())) return;
+    SetItemTarget(item, target.Get());
+    item.icon = CachedShellIcon(target, ShortcutSettingsDialog::kTargetIconSize);
 }
 
-void ShortcutSettingsDialog::ApplyImage() {
-    if (!CustomImageChecked()) {
-        item_.imageBitmap.Reset();
-        item_.imagePath = kNoImagePath;
+void ApplyImage(BarItem& item, const ShortcutSettingsDialog::Edit& edit) {
+    item.imageBitmap.Reset();
+    if (!edit.customImage) {
+        item.imagePath = kNoImagePath;
         return;
     }
-    item_.imagePath = FieldText(IDC_IMAGE_PATH);
-    item_.imageBitmap.Reset();
-    item_.imageBitmap = LoadItemImage(item_.imagePath.c_str());
+    item.imagePath = edit.imagePath;
+    item.imageBitmap = LoadItemImage(item.imagePath.c_str());
+}
+
+}  // namespace
+
+void ApplyShortcutEdit(BarItem& item, const ShortcutSettingsDialog::Edit& edit) noexcept {
+    try {
+        item.name = edit.name;
+        // Nothing typed, or the path shown left as it was: the target stays
+        // (a row whose target is away keeps its stored path; one still waiting
+        // keeps the target that arrives).
+        if (!edit.path.empty() && edit.path != edit.shownPath) ApplyTarget(item, edit.path);
+        ApplyImage(item, edit);
+    } catch (...) {
+        // Memory ran out: what was applied so far stays.
+    }
 }
 
 // A stored picture path counts even when its file gave no bitmap (a picture
 // on a drive that is not there today): the box starts checked, so OK keeps
 // the path instead of dropping it.
 bool ShortcutSettingsDialog::ItemHasCustomImage() const noexcept {
-    return !item_.imagePath.empty() && item_.imagePath != kNoImagePath;
+    return !imagePath_.empty() && imagePath_ != kNoImagePath;
 }
 
 bool ShortcutSettingsDialog::CustomImageChecked() const noexcept {
@@ -223,15 +250,24 @@ void ShortcutSettingsDialog::RefreshPreview() noexcept {
     ::UpdateWindow(preview);
 }
 
-INT_PTR ShowShortcutSettingsDialog(HWND parent, BarItem& item, ShortcutDialogOwner& owner) noexcept {
+INT_PTR ShowShortcutSettingsDialog(HWND parent, const BarItem& item, ShortcutDialogOwner& owner) noexcept {
+    const UINT64 identity = item.identity;
     INT_PTR result = -1;
+    ShortcutSettingsDialog::Edit edit;
     try {
-        ShortcutSettingsDialog dialog(owner, item);
+        ShortcutSettingsDialog dialog(item);
         result = dialog.ShowModal(parent);
+        if (result == IDOK) edit = dialog.Result();
     } catch (...) {
         ::SetLastError(ERROR_OUTOFMEMORY);
         return -1;
     }
-    if (result == IDOK) owner.SaveItems();
-    return result;
+    if (result != IDOK) return result;
+    // The dialog's loop may have ended the bar: the item is looked for anew.
+    BarItem* found = owner.FindItem(identity);
+    if (!found) return IDABORT;
+    ApplyShortcutEdit(*found, edit);
+    owner.RepaintBar();
+    owner.SaveItems();
+    return IDOK;
 }

@@ -88,3 +88,58 @@ TEST(BandDialogs, AboutOpensAndClosesWithOk) {
     ASSERT_EQ(watcher.Count(), 1u);
     EXPECT_EQ(watcher.Last().caption, L"About Navitrel");
 }
+
+// A row whose target is not there today (a drive that is away) shows its
+// stored path; OK with the field unchanged or emptied keeps that target and
+// its stored path in the file; a new path that parses becomes the target.
+TEST(BandDialogs, EditOfARowWhoseTargetIsAwayKeepsItsStoredPath) {
+    const std::wstring stored = L"Q:\\Projects\\report.txt";
+    const struct {
+        const char* label;
+        const wchar_t* typed;  // null: the field as it opened
+        const wchar_t* savedPath;
+    } cases[] = {
+        {"unchanged", nullptr, L"Q:\\Projects\\report.txt"},
+        {"emptied", L"", L"Q:\\Projects\\report.txt"},
+        {"a new path", L"C:\\windows", L"C:\\windows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::ScopedAppDataFolder appData;
+        ASSERT_TRUE(appData.Ready());
+        ASSERT_TRUE(::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr));
+        ASSERT_TRUE(testsupport::WriteFileBytes(
+            appData.ItemsFile(), "<Navitrel><Items><Item><Type>ShortCut</Type><Name>Report</Name><Path>"
+                                 "Q:\\Projects\\report.txt</Path></Item></Items></Navitrel>"));
+        OpenBar bar;
+        ASSERT_TRUE(bar.Opened());
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 20000));
+        ASSERT_NE(ItemAt(bar.Bar(), 0), nullptr);
+        ASSERT_TRUE(ItemAt(bar.Bar(), 0)->target.Empty()) << "the drive is away";
+        std::wstring shown;
+        ModalBoxWatcher watcher([&](const ModalBox& box) {
+            if (box.caption != L"Shortcut Settings") return ModalBoxWatcher::ClickButton(box.hwnd, IDCANCEL);
+            HWND path = ::GetDlgItem(box.hwnd, 216);
+            wchar_t text[MAX_PATH] = L"";
+            DWORD_PTR ignored = 0;
+            ::SendMessageTimeoutW(path, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                                  &ignored);
+            shown = text;
+            if (c.typed)
+                ::SendMessageTimeoutW(path, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed), SMTO_NORMAL, 5000,
+                                      &ignored);
+            return ModalBoxWatcher::ClickButton(box.hwnd, IDOK);
+        });
+        EXPECT_TRUE(EditBandItem(bar.Band(), 0));
+        watcher.Stop();
+        EXPECT_EQ(shown, stored);
+        // Paths as the shell spells them: compared without regard to case.
+        std::string file = testsupport::ReadFileBytes(appData.ItemsFile());
+        const std::wstring saved(c.savedPath);
+        std::string expected = "<path>" + std::string(saved.begin(), saved.end()) + "</path>";
+        for (std::string* text : {&file, &expected})
+            for (char& ch : *text) ch = char(::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_NE(file.find(expected), std::string::npos) << file;
+        EXPECT_EQ(ItemAt(bar.Bar(), 0)->target.Empty(), c.typed == nullptr || !*c.typed);
+    }
+}

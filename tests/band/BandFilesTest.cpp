@@ -13,6 +13,7 @@
 #include "model/ShellPidl.h"
 #include "model/ShortcutItem.h"
 #include "model/BarSettings.h"
+#include "server/BandDialogs.h"
 #include "support/BarFileMutations.h"
 #include "support/TestSupport.h"
 
@@ -329,4 +330,70 @@ TEST(BandFiles, ManyShortcutsToMissingPathsAllArrive) {
     }
     bar.Close();
     EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), items) << "an unchanged bar writes nothing";
+}
+
+// Files another program holds open without sharing while the bar opens are
+// waited for briefly and then left alone: nothing set aside, no first-start
+// rows, and no writer (the item dialog's OK, the sheet's "&Done", the menu's
+// save, which says so in a box, the close) writes them, even once they are
+// free. "Load Last Saved Config." reads them then, and writes follow again.
+TEST(BandFiles, FilesHeldByAnotherProgramAreLeftAloneUntilReadAgain) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    ASSERT_TRUE(::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr));
+    const std::string itemsBytes = ItemsXml({{"Ini", "C:\\windows\\win.ini", ""}, {"Windows", "C:\\windows", ""}});
+    const std::string settingsBytes = testsupport::GoldenBytes(L"settings-full.xml");
+    ASSERT_FALSE(settingsBytes.empty());
+    ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), itemsBytes));
+    ASSERT_TRUE(testsupport::WriteFileBytes(appData.SettingsFile(), settingsBytes));
+    UniqueFileHandle itemsLock(
+        ::CreateFileW(appData.ItemsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    UniqueFileHandle settingsLock(
+        ::CreateFileW(appData.SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(itemsLock && settingsLock) << "held without sharing";
+    OpenBar bar;
+    ASSERT_TRUE(bar.Opened());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 20000));
+    EXPECT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 0) << "nothing read, nothing made up";
+    EXPECT_TRUE(SetAsideFiles(appData.ItemsFile()).empty());
+    EXPECT_TRUE(SetAsideFiles(appData.SettingsFile()).empty());
+    itemsLock.Reset();
+    settingsLock.Reset();
+
+    // The user adds a row and changes a setting; every writer asks the gate.
+    ShellPidl windows;
+    ASSERT_TRUE(windows.ParsePath(L"C:\\windows"));
+    ASSERT_EQ(AppendItem(bar.Bar(), bar.Band().Settings(), NewShortcutItem(windows.Get())), 0);
+    bar.Band().Settings().ItemSize = 30;
+    {
+        testsupport::ModalBoxWatcher boxes(IDOK);
+        EXPECT_TRUE(EditBandItem(bar.Band(), 0));
+        bar.Band().OpenOptions();
+        bar.Band().SaveFiles();
+        boxes.Stop();
+        ASSERT_EQ(boxes.Count(), 3u);
+        EXPECT_EQ(boxes.Boxes()[1].caption, L"Navitrel Settings");
+        EXPECT_EQ(boxes.Last().caption, L"");
+        EXPECT_EQ(boxes.Last().text,
+                  L"The items file and the settings file could not be read and were left as they are: "
+                  L"neither was saved.");
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), itemsBytes);
+    EXPECT_EQ(testsupport::ReadFileBytes(appData.SettingsFile()), settingsBytes);
+
+    // Read again: the file's rows, and saves write once more.
+    bar.Band().ReloadFiles();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 20000));
+    ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 2);
+    ASSERT_EQ(AppendItem(bar.Bar(), bar.Band().Settings(), NewShortcutItem(windows.Get())), 2);
+    {
+        testsupport::ModalBoxWatcher boxes(IDOK);
+        bar.Band().SaveFiles();
+        boxes.Stop();
+        EXPECT_EQ(boxes.Count(), 0u);
+    }
+    const std::string saved = testsupport::ReadFileBytes(appData.ItemsFile());
+    EXPECT_NE(saved, itemsBytes);
+    EXPECT_NE(saved.find("<Name>Ini</Name>"), std::string::npos) << saved;
+    bar.Close();
 }

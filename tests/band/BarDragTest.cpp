@@ -307,5 +307,35 @@ TEST_F(BarDrags, DropOnTheFirstRowWithoutAGapInsertsBeforeIt) {
     EXPECT_EQ(Rows(), (Names{L"Dora", L"Anna", L"Bruno", L"Clara"}));
 }
 
+
+// The host ends the band while a row is being dragged (the button still
+// down): the floating picture and the drag record end with the bar.
+TEST_F(BarDrags, ABarClosedMidDragTakesThePictureWithIt) {
+    SetRows({L"Anna", L"Bruno", L"Clara"});
+    const POINT from = AtRow(2);
+    const POINT to = AtRow(0);
+    Input([&] {
+        MouseMove(from);
+        ::Sleep(30);
+        MouseDown(from);
+        ::Sleep(30);
+        for (int i = 1; i <= 4; ++i) {
+            MouseMove(POINT{from.x, from.y + (to.y - from.y) * i / 4});
+            ::Sleep(25);
+        }
+    });
+    PumpFor(100);
+    ASSERT_NE(band_->CurrentDrag(), nullptr) << "the drag is under way";
+    ASSERT_TRUE(::IsWindowVisible(PictureWindow()));
+
+    folder_.Bar().Close();
+    PumpFor(100);
+    EXPECT_FALSE(::IsWindow(bar_));
+    EXPECT_EQ(PictureWindow(), nullptr) << "the picture went with the bar";
+    EXPECT_EQ(band_->CurrentDrag(), nullptr);
+    EXPECT_FALSE(band_->Dragging());
+    Input([&] { MouseUp(to); });
+}
+
 }  // namespace
 }  // namespace bartest

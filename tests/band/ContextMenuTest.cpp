@@ -68,10 +68,13 @@ size_t IndexOf(const std::vector<MenuEntry>& entries, const std::wstring& text) 
     return entries.size();
 }
 
-// Sends WM_CONTEXTMENU at a screen point; meanwhile a second thread waits for
-// the menu, reads it, and posts the keys choose() gives (Escape when none).
-std::vector<MenuEntry> RunMenu(HWND bar, POINT screen,
-                               const std::function<std::vector<WPARAM>(const std::vector<MenuEntry>&)>& choose) {
+// Sends WM_CONTEXTMENU with lParam where (a screen point, or -1, -1 as the
+// keyboard asks); meanwhile a second thread waits for the menu, reads it and
+// where it stands (into shown, when given), and posts the keys choose() gives
+// (Escape when none).
+std::vector<MenuEntry> RunMenuAt(HWND bar, LPARAM where,
+                                 const std::function<std::vector<WPARAM>(const std::vector<MenuEntry>&)>& choose,
+                                 RECT* shown = nullptr) {
     std::vector<MenuEntry> entries;
     std::atomic<bool> done{false};
     std::thread reader([&] {
@@ -85,6 +88,7 @@ std::vector<MenuEntry> RunMenu(HWND bar, POINT screen,
             done = true;
             return;
         }
+        if (shown) ::GetWindowRect(menuWindow, shown);
         auto menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
         entries = ReadMenu(menu);
         std::vector<WPARAM> keys = choose ? choose(entries) : std::vector<WPARAM>();
@@ -96,10 +100,15 @@ std::vector<MenuEntry> RunMenu(HWND bar, POINT screen,
         }
         done = true;
     });
-    ::SendMessageW(bar, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(bar), MAKELPARAM(screen.x, screen.y));
+    ::SendMessageW(bar, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(bar), where);
     reader.join();
     testsupport::PumpPending();
     return entries;
+}
+
+std::vector<MenuEntry> RunMenu(HWND bar, POINT screen,
+                               const std::function<std::vector<WPARAM>(const std::vector<MenuEntry>&)>& choose) {
+    return RunMenuAt(bar, MAKELPARAM(screen.x, screen.y), choose);
 }
 
 POINT ToPoint(POINTL p) { return POINT{p.x, p.y}; }
@@ -157,6 +166,40 @@ TEST_F(ContextMenu, SeparatorsAndEmptySpaceOfferTheirEntries) {
         std::vector<MenuEntry> menu = RunMenu(f_.Bar(), c.point, nullptr);
         EXPECT_EQ(Texts(menu), Joined(c.head));
         EXPECT_EQ(f_.Band().ContextRow, c.contextRow);
+    }
+}
+
+// Shift+F10 and the menu key ask for the menu at no point (-1, -1): the menu
+// of the selected row, opened at that row; with nothing selected, the menu of
+// no row.
+TEST_F(ContextMenu, TheKeyboardOpensTheSelectedRowsMenuAtThatRow) {
+    const struct {
+        const char* name;
+        int selected;
+        std::wstring first;
+        int contextRow;
+    } cases[] = {
+        {"a shortcut selected", 2, L"Edit [Outbox]", 2},
+        {"nothing selected", -1, L"Add Seperator", -1},
+    };
+    ItemAt(f_.Bar(), 2)->name = L"Outbox";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::SendMessageW(f_.Bar(), LB_SETCURSEL, WPARAM(c.selected), 0);
+        RECT shown{};
+        std::vector<MenuEntry> menu = RunMenuAt(f_.Bar(), MAKELPARAM(-1, -1), nullptr, &shown);
+        ASSERT_FALSE(menu.empty());
+        EXPECT_EQ(menu[0].text, c.first);
+        EXPECT_EQ(f_.Band().ContextRow, c.contextRow);
+        RECT bar{};
+        ::GetWindowRect(f_.Bar(), &bar);
+        if (c.selected < 0) continue;
+        const POINTL top = f_.PointInRow(c.selected, 0.0);
+        const POINTL bottom = f_.PointInRow(c.selected, 1.0);
+        EXPECT_GE(shown.top, top.y) << "the menu opens at the row";
+        EXPECT_LE(shown.top, bottom.y);
+        EXPECT_GE(shown.left, bar.left);
+        EXPECT_LT(shown.left, bar.right);
     }
 }
 

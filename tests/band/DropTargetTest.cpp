@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "DropFixture.h"
+#include "bar/BarWindow.h"
 #include "bar/ShellIdListArray.h"
+#include "model/ItemList.h"
+#include "model/ShellPidl.h"
 #include "support/ComObject.h"
+#include "support/TestSupport.h"
 
 using bandtest::DropFixture;
 using bandtest::kDropFiles;
@@ -237,4 +241,82 @@ TEST_F(DropTarget, DataWithoutUsableShellItemsIsRefused) {
         EXPECT_EQ(f_.RowTargets(), before) << "no gap left, nothing added";
         EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
     }
+}
+
+// A click leaves its row selected; a drag that later comes to that folder row
+// still reaches the folder's own drop target instead of adding a shortcut.
+TEST_F(DropTarget, AFolderRowLeftSelectedStillTakesTheDrag) {
+    f_.SetRows({Folder(0), Folder(1)});
+    ::SendMessageW(f_.Bar(), LB_SETCURSEL, 0, 0);
+    const std::vector<std::wstring> before = f_.RowTargets();
+    ComPtr<IDataObject> data = f_.DataFor({kDropFiles[1]});
+    DWORD effect = 0;
+    DWORD enter = DROPEFFECT_COPY;
+    f_.Target()->DragEnter(data.Get(), 0, f_.PointInRow(0, 0.5), &enter);
+    DWORD over = DROPEFFECT_COPY;
+    f_.Target()->DragOver(0, f_.PointInRow(0, 0.5), &over);
+    EXPECT_NE(f_.Band().RowTarget(), nullptr) << "the folder's own drop target";
+    effect = DROPEFFECT_COPY;
+    EXPECT_EQ(f_.Target()->Drop(data.Get(), 0, f_.PointInRow(0, 0.5), &effect), S_OK);
+    EXPECT_EQ(f_.RowTargets(), before) << "the folder's target took the drop: no shortcut added";
+    EXPECT_EQ(f_.Band().RowTarget(), nullptr) << "let go after the drop";
+}
+
+// An array that reaches past its own end is refused all the way and never
+// reaches a folder row's own drop target (the shell's reads it blindly).
+TEST_F(DropTarget, AMalformedArrayNeverReachesAFolderRow) {
+    std::vector<BYTE> badCount(16, 0);
+    badCount[0] = 0x40;
+    std::vector<BYTE> badOffset(16, 0);
+    badOffset[0] = 1;
+    badOffset[4] = 12;
+    badOffset[8] = 0xF0;
+    const struct {
+        const char* what;
+        std::vector<BYTE> bytes;
+    } cases[] = {{"three bytes", {1, 0, 0}}, {"count past the offsets", badCount}, {"offset past the end", badOffset}};
+    f_.SetRows({Folder(0), Folder(1)});
+    const std::vector<std::wstring> before = f_.RowTargets();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComPtr<IDataObject> data = BlockDataObject::Make(ShellIdListArrayFormat(), c.bytes);
+        ASSERT_TRUE(data);
+        const POINTL middle = f_.PointInRow(1, 0.5);
+        DWORD effect = kOffered;
+        EXPECT_EQ(f_.Target()->DragEnter(data.Get(), 0, middle, &effect), S_OK);
+        EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE)) << "DragEnter";
+        effect = kOffered;
+        EXPECT_EQ(f_.Target()->DragOver(0, middle, &effect), S_OK);
+        EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE)) << "DragOver";
+        EXPECT_EQ(f_.Band().RowTarget(), nullptr) << "the folder's target is never asked";
+        effect = kOffered;
+        EXPECT_EQ(f_.Target()->Drop(data.Get(), 0, middle, &effect), E_ABORT);
+        EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE)) << "Drop";
+        EXPECT_EQ(f_.RowTargets(), before);
+    }
+}
+
+// A drop's rows are there when Drop returns, named, each with a placeholder
+// for its icon; the icons come afterwards from the background.
+TEST_F(DropTarget, RowsOfADropComeAtOnceAndTheirIconsFollow) {
+    f_.SetRows({Folder(0)});
+    ComPtr<IDataObject> data = f_.DataFor(AllFiles());
+    DWORD effect = 0;
+    ASSERT_EQ(DragAndDrop(data.Get(), {f_.PointBelowRows()}, &effect), S_OK);
+    ASSERT_EQ(f_.RowTargets(), (std::vector<std::wstring>{Folder(0), File(0), File(1), File(2)}));
+    for (int row = 1; row <= 3; ++row) {
+        const BarItem* item = ItemAt(f_.Bar(), row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->name, item->target.EditingName()) << row;
+        EXPECT_EQ(item->icon.Get(), nullptr) << "placeholder in row " << row;
+        EXPECT_TRUE(item->iconPending) << row;
+    }
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] {
+            for (int row = 1; row <= 3; ++row)
+                if (!ItemAt(f_.Bar(), row)->icon) return false;
+            return true;
+        },
+        10000))
+        << "every icon arrived";
 }

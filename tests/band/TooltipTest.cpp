@@ -8,6 +8,8 @@
 #include "WindowCapture.h"
 
 #include "bar/TooltipWindow.h"
+#include "support/ColorMode.h"
+#include "support/DisplayScale.h"
 #include "support/GdiplusHandles.h"
 
 using namespace testsupport;
@@ -274,6 +276,61 @@ TEST_F(Tooltip, PictureShapesAndColours) {
     UniqueHBitmap wide(tooltip_->DrawPicture(std::wstring(80, L'W').c_str(), &bits));
     ASSERT_TRUE(wide && bits);
     EXPECT_EQ(bits[15 * TooltipWindow::kPictureWidth + 499] >> 24, 0xFFu);
+}
+
+}  // namespace
+}  // namespace bartest
+
+namespace bartest {
+namespace {
+
+// The tooltip as it reaches the screen: its body's colour read back from the
+// screen (not from the window's own picture), whether it fades in or shows at
+// once. Without a compositor only a picture handed over with its alpha shows.
+TEST_F(BarTooltip, ItsBodyReachesTheScreen) {
+    SetRows({L"Anna", L"Bruno"});
+    Settings().SetDataDisplay(kDataDisplayImageOnly);
+    TooltipWindow& tooltip = band_->Tooltip();
+    const COLORREF fill = RGB(0x12, 0xC4, 0x56);
+    tooltip.SetFillColor(fill);
+    tooltip.Opacity = 100;
+    int offset = 0;
+    for (UINT speed : {10u, 0u}) {
+        SCOPED_TRACE(speed);
+        tooltip.FadeSpeed = speed;
+        const POINT rest{AtRow(1).x + (offset += 3), AtRow(1).y};
+        MouseMove(POINT{rest.x, rest.y - 4});
+        PumpFor(30);
+        MouseMove(rest);
+        ASSERT_TRUE(PumpUntil([&] { return tooltip.IsVisible() && !tooltip.Fading(); }, 5000));
+        PumpFor(100);
+        RECT frame{};
+        ::GetWindowRect(tooltip.Hwnd(), &frame);
+        const int inside = ScaleToDpi(8, tooltip.Dpi());
+        HDC screen = ::GetDC(nullptr);
+        const COLORREF seen = ::GetPixel(screen, frame.left + inside, frame.top + inside);
+        ::ReleaseDC(nullptr, screen);
+        EXPECT_EQ(seen, fill) << "the body on screen";
+        Park();
+        EXPECT_TRUE(PumpUntil([&] { return !tooltip.IsVisible(); }, 1000));
+    }
+}
+
+// In high contrast the tooltip takes the system's tooltip colours, whatever
+// its settings say; the settings stay.
+TEST_F(Tooltip, HighContrastDrawsTheSystemsTooltipColours) {
+    tooltip_->SetFillColor(RGB(0, 128, 255));
+    tooltip_->RoundRect = FALSE;
+    tooltip_->FramedRect = FALSE;
+    struct Answer {
+        Answer() { SetHighContrastAnswer(HighContrastAnswer::On); }
+        ~Answer() { SetHighContrastAnswer(HighContrastAnswer::Detected); }
+    } answer;
+    const UINT32* bits = nullptr;
+    UniqueHBitmap picture(tooltip_->DrawPicture(L"Bruno", &bits));
+    ASSERT_TRUE(picture && bits);
+    EXPECT_EQ(bits[15 * tooltip_->PictureWidth() + 3], ColorrefToArgb(::GetSysColor(COLOR_INFOBK)));
+    EXPECT_EQ(tooltip_->FillColor, 0xFF0080FFu) << "the setting stays";
 }
 
 }  // namespace

@@ -132,3 +132,16 @@ TEST(ShellIdListArray, BlocksReachingPastTheirEndAreRefused) {
         EXPECT_TRUE(lists.empty());
     }
 }
+
+// A block naming more items than wanted gives the first ones and says how
+// many it names.
+TEST(ShellIdListArray, OnlyTheFirstItemsAreTakenFromALongBlock) {
+    GuardedBlock block(WellFormed(5));
+    std::vector<ShellPidl> lists;
+    size_t named = 0;
+    ASSERT_TRUE(ReadShellIdListArray(block.Data(), block.Size(), lists, 3, &named));
+    EXPECT_EQ(named, 5u);
+    ASSERT_EQ(lists.size(), 3u);
+    for (size_t i = 0; i < lists.size(); ++i)
+        EXPECT_EQ(reinterpret_cast<const BYTE*>(lists[i].Get())[6 + 2], BYTE(i + 1));
+}

@@ -10,6 +10,8 @@
 
 namespace dialogtest {
 
+BarItem* RecordingOwner::FindItem(UINT64 identity) { return FindItemByIdentity(list_, identity); }
+
 void RecordingOwner::RepaintBar() {
     ++repaints;
     ::InvalidateRect(list_, nullptr, TRUE);

@@ -15,10 +15,12 @@
 
 namespace dialogtest {
 
-// Counts repaints and writes the items file of the list, as the band does.
+// Finds the item among the list's rows, counts repaints and writes the items
+// file of the list, as the band does.
 class RecordingOwner : public ShortcutDialogOwner {
 public:
     explicit RecordingOwner(HWND list) : list_(list) {}
+    BarItem* FindItem(UINT64 identity) override;
     void RepaintBar() override;
     void SaveItems() override;
     int repaints = 0;

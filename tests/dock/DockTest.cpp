@@ -418,6 +418,30 @@ TEST_F(Dock, APointerCrossingTheDockLeavesTheUsersWindowInFront) {
         << "the foreground went to " << ::GetForegroundWindow();
 }
 
+// Brought to the front, the dock gives its bar the keyboard, and the keys
+// pressed then reach the bar through the dock's message loop.
+TEST_F(Dock, BroughtToTheFrontItGivesTheBarTheKeyboard) {
+    DockProcess dock;
+    HWND window = dock.WaitForDock();
+    ASSERT_TRUE(window);
+    HWND bar = DockProcess::BarOf(window);
+    UniqueHWnd other(::CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 400, 300, 200, 100,
+                                       nullptr, nullptr, nullptr, nullptr));
+    ::SetForegroundWindow(other.Get());
+    testsupport::PumpFor(100);
+    ::SendMessageW(bar, LB_SETCURSEL, WPARAM(-1), 0);
+
+    ::SetForegroundWindow(window);
+    const auto barHasTheKeyboard = [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(bar, nullptr), &info) && info.hwndFocus == bar;
+    };
+    EXPECT_TRUE(testsupport::PumpUntil(barHasTheKeyboard, 5000));
+    testsupport::PressKey(VK_DOWN);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ::SendMessageW(bar, LB_GETCURSEL, 0, 0) == 0; }, 5000));
+}
+
 // A copy of the dock with a band server beside it whose band refuses the
 // dock's site, the band's class not registered: the dock cannot show the bar
 // and says so in a box that stays until the user answers it.

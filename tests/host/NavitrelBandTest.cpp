@@ -91,10 +91,10 @@ std::string FirstStartItemsFile(const std::vector<std::wstring>& rows) {
     return file + "</Items></Navitrel>\n";
 }
 
-// The settings file of a bar with the first-start settings: the colours
-// are the system's of the moment, the tooltip's black on white.
+// The settings file of a bar with the first-start settings: the bar's
+// colours the default colour (CLR_DEFAULT), the tooltip's black on white.
 std::string FirstStartSettingsFile() {
-    auto color = [](int index) { return std::to_string(::GetSysColor(index)); };
+    auto color = [](int) { return std::to_string(CLR_DEFAULT); };
     return "<Navitrel><Settings>"
            "<General><TitleBarMode>1</TitleBarMode><TitleBarCaption/><WindowFrame>0</WindowFrame>"
            "<BGColor>" + color(COLOR_WINDOW) + "</BGColor><HotTrackMode>1</HotTrackMode>"

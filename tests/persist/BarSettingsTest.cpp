@@ -21,11 +21,18 @@ TEST(BarSettings, Defaults) {
     EXPECT_EQ(settings.ItemLock, 0);
     EXPECT_EQ(settings.InternalLock, 0);
     EXPECT_STREQ(settings.TitleBarCaption, L"");
-    EXPECT_EQ(settings.BGColor, ::GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(settings.ItemFontColor, ::GetSysColor(COLOR_WINDOWTEXT));
-    EXPECT_EQ(settings.LineColor, ::GetSysColor(COLOR_WINDOWTEXT));
-    EXPECT_EQ(settings.BGHotColor, ::GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(settings.ItemHotColor, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+    // Default colours are kept as the default, and drawn as the system's colours.
+    EXPECT_EQ(settings.BGColor, CLR_DEFAULT);
+    EXPECT_EQ(settings.ItemFontColor, CLR_DEFAULT);
+    EXPECT_EQ(settings.LineColor, CLR_DEFAULT);
+    EXPECT_EQ(settings.BGHotColor, CLR_DEFAULT);
+    EXPECT_EQ(settings.ItemHotColor, CLR_DEFAULT);
+    const BarColors drawn = settings.DrawnColors();
+    EXPECT_EQ(drawn.background, ::GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(drawn.text, ::GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(drawn.line, ::GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(drawn.hotBackground, ::GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(drawn.hotText, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
     EXPECT_EQ(settings.ShortcutRowHeight(), 53u);
     EXPECT_EQ(settings.SeparatorRowHeight(), 10u);
 

@@ -92,15 +92,13 @@ TEST_F(SettingsFile, DefaultsFileReadsKeyByKey) {
     Save(defaults);
     const std::wstring expected =
         L"Navitrel{Settings{"
-        L"General{TitleBarMode=\"1\"TitleBarCaption{}WindowFrame=\"0\"BGColor=\"" +
-        Number(::GetSysColor(COLOR_WINDOW)) + L"\"HotTrackMode=\"1\"BGHotColor=\"" +
-        Number(::GetSysColor(COLOR_HIGHLIGHT)) + L"\"ItemHotColor=\"" + Number(::GetSysColor(COLOR_HIGHLIGHTTEXT)) +
-        L"\"}"
-        L"Items{DataDisplay=\"229\"ItemSize=\"48\"ItemFontColor=\"" + Number(::GetSysColor(COLOR_WINDOWTEXT)) +
-        L"\"ItemLock=\"0\"InternalLock=\"0\""
+        // A default colour is written as CLR_DEFAULT, 0xFF000000.
+        L"General{TitleBarMode=\"1\"TitleBarCaption{}WindowFrame=\"0\"BGColor=\"4278190080\""
+        L"HotTrackMode=\"1\"BGHotColor=\"4278190080\"ItemHotColor=\"4278190080\"}"
+        L"Items{DataDisplay=\"229\"ItemSize=\"48\"ItemFontColor=\"4278190080\""
+        L"ItemLock=\"0\"InternalLock=\"0\""
         L"Font{FontName=\"Arial\"FontSet=\"0\"FontSize=\"-13\"FontWeight=\"700\"}}"
-        L"Separator{LineStyle=\"0\"LineThickness=\"2\"LineWidth=\"90\"LineColor=\"" +
-        Number(::GetSysColor(COLOR_WINDOWTEXT)) + L"\"}"
+        L"Separator{LineStyle=\"0\"LineThickness=\"2\"LineWidth=\"90\"LineColor=\"4278190080\"}"
         L"ToolTips{Enabled=\"1\"FrameColor=\"0\"FillColor=\"16777215\"TextColor=\"0\"RoundRect=\"1\""
         L"FramedRect=\"1\"HoverTime=\"200\"Opacity=\"100\"FadeSpeed=\"0\"}}}";
     EXPECT_EQ(SavedTree(appData_.SettingsFile()), expected);

@@ -97,3 +97,62 @@ TEST(XmlSave, TemporaryFileLivesBesideTheTargetUntilCommit) {
     EXPECT_EQ(ReadBytes(path), "complete");
     EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"target.xml"});
 }
+
+// Each branch reports the way it put the file in place: ReplaceFileW only
+// over an old file on Windows, the rename otherwise; nothing is left beside
+// the target (no temporary file, no backup).
+TEST(XmlSave, CommitReportsThePathItTook) {
+    using Path = AtomicFileSave::CommitPath;
+    const struct {
+        const char* label;
+        PlatformAnswer answer;
+        bool oldFile;
+        Path path;
+    } cases[] = {
+        {"Windows, over an old file", PlatformAnswer::Windows, true, Path::Replaced},
+        {"Windows, first save", PlatformAnswer::Windows, false, Path::Renamed},
+        {"Wine, over an old file", PlatformAnswer::Wine, true, Path::Renamed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::ScopedPlatformAnswer answer(c.answer);
+        XmlTestFolder folder;
+        const std::wstring path = folder.Path(L"target.xml");
+        if (c.oldFile) {
+            ASSERT_TRUE(WriteBytes(path, kOldFile));
+        }
+        AtomicFileSave file(path.c_str());
+        EXPECT_EQ(file.Path(), Path::None);
+        ASSERT_EQ(file.Begin(), S_OK);
+        ASSERT_TRUE(WriteBytes(file.TempPath(), "complete"));
+        ASSERT_EQ(file.Commit(), S_OK);
+        EXPECT_EQ(file.Path(), c.path);
+        EXPECT_EQ(ReadBytes(path), "complete");
+        EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"target.xml"});
+    }
+}
+
+// A commit that cannot put its file in place while no target file is there
+// (a folder holds the name, as a replace that failed half-way leaves no
+// target) keeps the temporary file whole: it is the only copy.
+TEST(XmlSave, FailedCommitWithoutATargetKeepsTheTemporaryFile) {
+    for (const Branch& branch : kBranches) {
+        SCOPED_TRACE(branch.name);
+        testsupport::ScopedPlatformAnswer answer(branch.answer);
+        XmlTestFolder folder;
+        const std::wstring path = folder.Path(L"target.xml");
+        std::wstring temp;
+        {
+            AtomicFileSave file(path.c_str());
+            ASSERT_EQ(file.Begin(), S_OK);
+            temp = file.TempPath();
+            ASSERT_TRUE(WriteBytes(temp, "complete"));
+            ASSERT_TRUE(::CreateDirectoryW(path.c_str(), nullptr));
+            EXPECT_TRUE(FAILED(file.Commit()));
+            EXPECT_EQ(file.Path(), AtomicFileSave::CommitPath::None);
+        }
+        EXPECT_EQ(ReadBytes(temp), "complete") << "kept after the commit and the object's end";
+        ::RemoveDirectoryW(path.c_str());
+        ::DeleteFileW(temp.c_str());
+    }
+}

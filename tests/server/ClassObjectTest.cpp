@@ -191,8 +191,8 @@ TEST_F(ClassObjects, EachClassAnswersExactlyItsInterfaceTable) {
     } classes[] = {
         {kBandClsid,
          {kIID_IRailstrip, IID_IDispatch, IID_IObjectWithSite, IID_IOleWindow, IID_IPersist, IID_IPersistStream,
-          IID_IDockingWindow, IID_IDeskBand, IID_IDropTarget},
-         {IID_IInputObject, IID_IOleCommandTarget, IID_IPersistStreamInit, IID_IClassFactory, kIID_ILoader}},
+          IID_IDockingWindow, IID_IDeskBand, IID_IDropTarget, IID_IInputObject},
+         {IID_IOleCommandTarget, IID_IPersistStreamInit, IID_IClassFactory, kIID_ILoader}},
         {kLoaderClsid,
          {kIID_ILoader, IID_IDispatch, IID_IObjectWithSite},
          {IID_IOleWindow, IID_IDeskBand, IID_IPersist, IID_IOleCommandTarget, kIID_IRailstrip}},

@@ -4,6 +4,8 @@
 #include "AppDataFolder.h"
 #include "MessagePump.h"
 #include "ModalBoxWatcher.h"
+#include "TabOrder.h"
+#include "KeyInput.h"
 #include "MouseInput.h"
 #include "Registration.h"
 #include "TestPaths.h"

@@ -255,7 +255,7 @@ TEST(ColorPalette, CustomEntryTakesTheColourOfTheColourDialog) {
         std::wstring caption;
         PickWith(host, [&](HWND palette) {
             const DWORD ui = ::GetWindowThreadProcessId(palette, nullptr);
-            PostKey(palette, VK_LEFT);  // the custom entry
+            PostKey(palette, VK_END);  // the custom entry
             PostKey(palette, VK_RETURN);
             HWND dialog = WaitForThreadWindow(ui, L"#32770");
             if (!dialog) {

@@ -2,6 +2,7 @@
 // input reach the palette's loop while the test thread is inside the pick.
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,12 +49,13 @@ struct KeyCase {
 
 TEST(ColorPicker, ArrowKeysWrapBetweenGridAndEntries) {
     const KeyCase cases[] = {
-        // From nothing hot, Down reaches the default entry, then the first cell.
+        // From the custom entry (the button's colour is off the table), Down
+        // reaches the default entry, then the first cell.
         {"down twice", true, {VK_DOWN, VK_DOWN}, RGB(0, 0, 0)},
         {"up from the first row", true, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_UP}, CLR_DEFAULT},
         {"down from the last row", true,
          {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_LEFT}, RGB(255, 255, 255)},
-        {"right from custom", true, {VK_LEFT, VK_RIGHT, VK_RIGHT}, RGB(0, 0, 0)},
+        {"right from custom", true, {VK_RIGHT, VK_RIGHT}, RGB(0, 0, 0)},
         {"left from default", true, {VK_RIGHT, VK_LEFT, VK_LEFT}, RGB(255, 255, 255)},
         {"up without default", false, {VK_RIGHT, VK_UP, VK_LEFT}, RGB(255, 255, 255)},
         {"right on the grid", true, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT}, ColorTableEntry(9).color},
@@ -88,17 +90,91 @@ TEST(ColorPicker, NotificationsCarryTheButtonAndItsColour) {
         EXPECT_TRUE(note.valid);
     }
 
-    // Accepting the colour the button already holds changes nothing.
+    // Accepting the colour the button already holds (where the keys start) changes nothing.
     PickerHost same;
     same.Picker().SetColor(RGB(0, 0, 0));
-    PickWith(same, [](HWND palette) { PressKeys(palette, {VK_DOWN, VK_DOWN, VK_RETURN}); });
+    PickWith(same, [](HWND palette) { PressKeys(palette, {VK_RETURN}); });
     EXPECT_EQ(same.Codes(), (std::vector<UINT>{CPKN_DROPDOWN, CPKN_CLOSEUP, CPKN_ACCEPTED}));
 }
 
+// Nothing is hot only when the button's colour has no entry: off the table,
+// without a custom entry.
 TEST(ColorPicker, EnterWithNothingHotCancels) {
     PickerHost host;
-    host.Picker().SetColor(RGB(0, 0, 255));
+    host.Picker().SetColor(kOffTable);
+    host.Picker().SetCustomText(L"");
     PickWith(host, [](HWND palette) { PostKey(palette, VK_RETURN); });
     EXPECT_EQ(host.Codes(), (std::vector<UINT>{CPKN_DROPDOWN, CPKN_CLOSEUP, CPKN_CANCELLED}));
-    EXPECT_EQ(host.Picker().GetColor(), RGB(0, 0, 255));
+    EXPECT_EQ(host.Picker().GetColor(), kOffTable);
+}
+
+// What a screen reader's hook (in the palette's thread) hears while the keys
+// move: each entry they reach, read through the palette's IAccessible, named
+// as the colour table names it, in a list named after the button.
+struct HeardEntry {
+    std::wstring list;
+    std::wstring name;
+    long state = 0;
+};
+std::vector<HeardEntry>* g_heard = nullptr;
+
+void CALLBACK HearFocus(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+    if (!g_heard || ClassOf(hwnd) != ColorPalette::kClassName) return;
+    IAccessible* accessible = nullptr;
+    VARIANT entry;
+    ::VariantInit(&entry);
+    if (FAILED(::AccessibleObjectFromEvent(hwnd, object, child, &accessible, &entry)) || !accessible) return;
+    HeardEntry heard;
+    VARIANT self;
+    ::VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    if (SUCCEEDED(accessible->get_accName(self, &text)) && text) heard.list = text;
+    ::SysFreeString(text);
+    text = nullptr;
+    if (SUCCEEDED(accessible->get_accName(entry, &text)) && text) heard.name = text;
+    ::SysFreeString(text);
+    VARIANT state;
+    ::VariantInit(&state);
+    if (SUCCEEDED(accessible->get_accState(entry, &state)) && state.vt == VT_I4) heard.state = state.lVal;
+    accessible->Release();
+    g_heard->push_back(heard);
+}
+
+TEST(ColorPicker, TheKeysStartOnTheButtonsColourAndAReaderHearsEachEntry) {
+    PickerHost host;
+    host.Picker().SetColor(ColorTableEntry(16).color);
+    host.Picker().SetDefaultText(L"Default Theme Color");
+    host.Picker().SetCustomText(L"Custom Color");
+    ::SetWindowTextW(host.Button(), L"Separator Color");
+    std::vector<HeardEntry> heard;
+    g_heard = &heard;
+    HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, HearFocus,
+                                           ::GetCurrentProcessId(), ::GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+    ASSERT_TRUE(hook);
+    PickWith(host, [](HWND palette) {
+        ::Sleep(300);
+        PostKey(palette, VK_RIGHT);
+        ::Sleep(300);
+        PostKey(palette, VK_END);
+        ::Sleep(300);
+        PostKey(palette, VK_HOME);
+        ::Sleep(300);
+        PostKey(palette, VK_RIGHT);
+        ::Sleep(300);
+        PostKey(palette, VK_RETURN);
+    });
+    ::UnhookWinEvent(hook);
+    g_heard = nullptr;
+    EXPECT_EQ(host.Picker().GetColor(), ColorTableEntry(0).color);
+    std::vector<std::wstring> names;
+    for (const HeardEntry& h : heard) {
+        names.push_back(h.name);
+        EXPECT_EQ(h.list, L"Separator Color");
+        EXPECT_NE(h.state & STATE_SYSTEM_FOCUSED, 0);
+    }
+    const std::vector<std::wstring> expected = {ColorTableEntry(16).name, ColorTableEntry(17).name, L"Custom Color",
+                                                L"Default Theme Color", ColorTableEntry(0).name};
+    EXPECT_EQ(names, expected);
 }

@@ -123,7 +123,12 @@ TEST(OptionPages, TheTablesControlsChangeTheBarAtOnce) {
              EXPECT_EQ(pixels.At(c.right / 2, c.bottom - 3), RGB(255, 0, 0)) << "the empty area below the rows";
          }},
         {"background default", [](SheetDriver& d) { d.PickColor(kGeneral, IDC_GENERAL_BG_COLOR, KeysForDefault()); },
-         [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(s.BGColor, ::GetSysColor(COLOR_WINDOW)); }},
+         [&](SheetDriver&, BandObject&, HWND b) {
+             EXPECT_EQ(s.BGColor, CLR_DEFAULT) << "kept as the default";
+             const RECT c = Client(b);
+             WindowPixels pixels(b);
+             EXPECT_EQ(pixels.At(c.right / 2, c.bottom - 3), ::GetSysColor(COLOR_WINDOW)) << "drawn as the system's";
+         }},
         {"hot item colour", [](SheetDriver& d) { d.PickColor(kGeneral, IDC_GENERAL_ITEM_HOT_COLOR, KeysForCell(13)); },
          [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(s.ItemHotColor, RGB(0, 0, 255)); }},
         {"hot tracking off", [](SheetDriver& d) { d.Click(kGeneral, IDC_GENERAL_HOTTRACK); },
@@ -216,7 +221,10 @@ TEST(OptionPages, TheTablesControlsChangeTheBarAtOnce) {
          [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(s.GetDataDisplay(), 227u); }},
         {"font colour default",
          [](SheetDriver& d) { d.PickColor(kItems, IDC_ITEMS_FONT_COLOR, KeysForDefault()); },
-         [&](SheetDriver&, BandObject&, HWND) { EXPECT_EQ(s.ItemFontColor, ::GetSysColor(COLOR_WINDOWTEXT)); }},
+         [&](SheetDriver&, BandObject&, HWND) {
+             EXPECT_EQ(s.ItemFontColor, CLR_DEFAULT) << "kept as the default";
+             EXPECT_EQ(s.DrawnColors().text, ::GetSysColor(COLOR_WINDOWTEXT));
+         }},
         {"locks",
          [](SheetDriver& d) {
              d.Click(kItems, IDC_ITEMS_LOCK);

@@ -67,11 +67,11 @@ void SheetDriver::CloseBox() const {
     WaitUntilGone(sheet_);
 }
 
-std::vector<WPARAM> KeysForDefault() { return {VK_DOWN}; }
+std::vector<WPARAM> KeysForDefault() { return {VK_HOME}; }
 
 std::vector<WPARAM> KeysForCell(int cell) {
-    std::vector<WPARAM> keys{VK_DOWN, VK_DOWN};
-    for (int i = 0; i < cell; ++i) keys.push_back(VK_RIGHT);
+    std::vector<WPARAM> keys{VK_HOME};
+    for (int i = 0; i <= cell; ++i) keys.push_back(VK_RIGHT);
     return keys;
 }
 

@@ -47,8 +47,9 @@ private:
     HWND sheet_;
 };
 
-// Keys that pick a colour of the palette: nothing is hot when it opens, Down
-// reaches the default entry, Down again the first cell ("Black").
+// Keys that pick a colour of the palette, wherever it opens (on the button's
+// colour): Home reaches the default entry, Right from there the first cell
+// ("Black").
 std::vector<WPARAM> KeysForCell(int cell);
 std::vector<WPARAM> KeysForDefault();
 
