@@ -105,40 +105,68 @@ void SharedIcon::Reset() noexcept {
     delete entry;
 }
 
-SharedIcon CachedShellIcon(const ShellPidl& item, int size) noexcept {
-    IconSource source;
-    if (!item.FindIconSource(source)) return SharedIcon();
-    if (!Shareable(source)) return SharedIcon::Adopt(ExtractIconAt(source, size).Release());
+namespace {
+
+// The icon listed under key, or the one make gives (then listed under key).
+template <typename Make>
+SharedIcon CachedIcon(IconKey key, const Make& make) noexcept {
     CacheState& state = State();
     try {
-        IconKey key{source.location, source.index, source.flags, size};
         {
             std::lock_guard<std::mutex> hold(state.lock);
             auto found = state.entries.find(key);
             if (found != state.entries.end()) {
                 ++found->second->owners;
-                return SharedIcon(found->second);
+                return SharedIcon::Listed(found->second);
             }
         }
-        // Extracted outside the lock: a slow extractor holds up no other bar.
-        UniqueHIcon made = ExtractIconAt(source, size);
+        // Made outside the lock: a slow extractor holds up no other bar.
+        UniqueHIcon made = make();
         if (!made) return SharedIcon();
         std::unique_ptr<SharedIcon::Entry> entry(new SharedIcon::Entry);
-        entry->location = source.location;
-        entry->index = source.index;
-        entry->flags = source.flags;
-        entry->size = size;
+        entry->location = key.location;
+        entry->index = key.index;
+        entry->flags = key.flags;
+        entry->size = key.size;
         std::lock_guard<std::mutex> hold(state.lock);
         auto found = state.entries.find(key);
         if (found != state.entries.end()) {
             // Another thread made the same icon meanwhile: its copy is used.
             ++found->second->owners;
-            return SharedIcon(found->second);
+            return SharedIcon::Listed(found->second);
         }
         state.entries.emplace(std::move(key), entry.get());
         entry->icon = made.Release();
         entry->cached = true;
-        return SharedIcon(entry.release());
+        return SharedIcon::Listed(entry.release());
+    } catch (...) {
+        return SharedIcon();
+    }
+}
+
+}  // namespace
+
+SharedIcon CachedShellIcon(const ShellPidl& item, int size) noexcept {
+    IconSource source;
+    if (!item.FindIconSource(source)) return SharedIcon();
+    if (!Shareable(source)) return SharedIcon::Adopt(ExtractIconAt(source, size).Release());
+    try {
+        return CachedIcon(IconKey{source.location, source.index, source.flags, size},
+                          [&] { return ExtractIconAt(source, size); });
+    } catch (...) {
+        return SharedIcon();
+    }
+}
+
+SharedIcon CachedFileIcon(const wchar_t* location, int index, int size) noexcept {
+    if (!location || !*location) return SharedIcon();
+    try {
+        // Listed with GIL_NOTFILENAME, which no shared shell icon carries.
+        return CachedIcon(IconKey{location, index, GIL_NOTFILENAME, size}, [&] {
+            UniqueHIcon icon;
+            ::SHDefExtractIconW(location, index, 0, icon.Put(), nullptr, MAKELONG(size, size));
+            return icon;
+        });
     } catch (...) {
         return SharedIcon();
     }

@@ -37,16 +37,21 @@ public:
     void Release() noexcept { entry_ = nullptr; }
 
     struct Entry;
+    // One owner of an entry of the cache, already counted (the cache's own use).
+    static SharedIcon Listed(Entry* entry) noexcept { return SharedIcon(entry); }
 
 private:
     explicit SharedIcon(Entry* entry) noexcept : entry_(entry) {}
-    friend SharedIcon CachedShellIcon(const ShellPidl& item, int size) noexcept;
     Entry* entry_ = nullptr;
 };
 
 // The item's shell icon at size x size pixels, from the cache when an icon with
 // the same identity was made before; none when the shell gives none.
 SharedIcon CachedShellIcon(const ShellPidl& item, int size) noexcept;
+
+// The icon at index of the file location (SHDefExtractIconW) at size x size
+// pixels, shared as the shell icons are; none when it cannot be extracted.
+SharedIcon CachedFileIcon(const wchar_t* location, int index, int size) noexcept;
 
 // Icons held in the cache right now (for tests and benchmarks).
 size_t CachedIconCount() noexcept;

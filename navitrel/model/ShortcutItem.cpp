@@ -7,15 +7,14 @@ namespace {
 
 // The shell's icon of a document without a known type, at the shortcut size:
 // a neutral picture for a target that is not there.
-UniqueHIcon UnavailableIcon() noexcept {
+// One icon for every row whose target is not there, however many there are
+// (a handle each would soon use up what the process may hold).
+SharedIcon UnavailableIcon() noexcept {
     SHSTOCKICONINFO info{};
     info.cbSize = sizeof(info);
-    UniqueHIcon icon;
     if (SUCCEEDED(::SHGetStockIconInfo(SIID_DOCNOASSOC, SHGSI_ICONLOCATION, &info)) && info.szPath[0])
-        ::SHDefExtractIconW(info.szPath, info.iIcon, 0, icon.Put(), nullptr,
-                            MAKELONG(kShortcutIconSize, kShortcutIconSize));
-    if (!icon) icon.Reset(::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION)));
-    return icon;
+        if (SharedIcon icon = CachedFileIcon(info.szPath, info.iIcon, kShortcutIconSize)) return icon;
+    return SharedIcon::Adopt(::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION)));
 }
 
 }  // namespace
@@ -57,7 +56,7 @@ static std::unique_ptr<BarItem> NewStoredPathItem(const std::wstring& path) noex
 std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path) noexcept {
     std::unique_ptr<BarItem> item = NewStoredPathItem(path);
     if (!item) return nullptr;
-    item->icon = SharedIcon::Adopt(UnavailableIcon().Release());
+    item->icon = UnavailableIcon();
     return item;
 }
 
@@ -97,5 +96,5 @@ void GiveStoredTarget(BarItem& item, LPCITEMIDLIST list, bool keepName) noexcept
 void MarkItemUnavailable(BarItem& item) noexcept {
     item.targetPending = false;
     item.iconPending = false;
-    if (!item.icon) item.icon = SharedIcon::Adopt(UnavailableIcon().Release());
+    if (!item.icon) item.icon = UnavailableIcon();
 }

@@ -304,6 +304,34 @@ TEST(BandFiles, HostileFilesLetTheBarStartAndClose) {
     }
 }
 
+// A long file of shortcuts whose paths are not there: every row comes, each
+// marked unavailable with the one shared icon, and the bar closes.
+TEST(BandFiles, ManyShortcutsToMissingPathsAllArrive) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    ASSERT_TRUE(::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr));
+    constexpr int kRows = 10000;
+    std::string items = "<Navitrel><Items>";
+    for (int n = 0; n < kRows; ++n) items += "<Item><Type>ShortCut</Type><Path>C:\\navitrel-missing</Path></Item>";
+    items += "</Items></Navitrel>";
+    ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), items));
+    OpenBar bar;
+    ASSERT_TRUE(bar.Opened());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 100000));
+    ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), kRows);
+    for (int row : {0, kRows / 2, kRows - 1}) {
+        const BarItem* item = ItemAt(bar.Bar(), row);
+        ASSERT_NE(item, nullptr) << "row " << row;
+        EXPECT_FALSE(item->targetPending) << "row " << row;
+        EXPECT_TRUE(item->target.Empty()) << "row " << row;
+        EXPECT_TRUE(item->icon) << "row " << row << ": the unavailable icon";
+        // One icon for them all: a handle per row would use up the process's.
+        EXPECT_EQ(item->icon.Get(), ItemAt(bar.Bar(), 0)->icon.Get()) << "row " << row;
+    }
+    bar.Close();
+    EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), items) << "an unchanged bar writes nothing";
+}
+
 // Files another program holds open without sharing while the bar opens are
 // waited for briefly and then left alone: nothing set aside, no first-start
 // rows, and no writer (the item dialog's OK, the sheet's "&Done", the menu's
