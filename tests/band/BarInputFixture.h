@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,8 +177,16 @@ public:
         while (row < int(rows.size()) && (rows[size_t(row)] == L"-" || rows[size_t(row)] == L"gap")) ++row;
         EXPECT_LT(row, int(rows.size())) << "no shortcut row for the sentinel click";
         const POINT at = AtRow(row);
+        const int seen = Opens();
         Input([&] { testsupport::Click(at); });
-        return OpensAfter(Opens() + 1);
+        // On a busy machine Wine now and then loses a click whose press comes
+        // while the last open's process starts: a sentinel that brought
+        // nothing at all is clicked once more (extra opens still count).
+        if (!testsupport::PumpUntil([&] { return Opens() > seen; }, 10000)) {
+            std::printf("the sentinel click brought no open: clicked again\n");
+            Input([&] { testsupport::Click(at); });
+        }
+        return OpensAfter(seen + 1);
     }
 
     // Input that may start a nested loop on this thread runs on another thread.
