@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bar/BarWindow.h"
+#include "bar/RowDropTargetHook.h"
 #include "bar/RowLayout.h"
 #include "bar/ShellIdListArray.h"
 #include "model/ItemList.h"
@@ -138,6 +139,7 @@ void BarDropTarget::EnterRow(int index, DWORD keys, POINTL point, DWORD offered,
     if (!item || item->target.Empty()) return;
     ComPtr<IDropTarget> target;
     if (FAILED(item->target.GetUIObject(bar_.BarHwnd(), IID_IDropTarget, target.PutVoid())) || !target) return;
+    PassRowDropTarget(target);
     rowTarget_ = target;
     if (!data_) return;
     DWORD rowEffect = offered;
