@@ -179,45 +179,113 @@ TEST(Confirm, ARefusedRequestIsToldBeforeTheWindowCloses) {
     for (const ConfirmCase& c : cases) RunConfirmCase(c);
 }
 
+namespace {
+
+const char kUnwritableConfig[] = "[Main]\r\nMode=1\r\n[Save]\r\nLastOption=1\r\n";
+
+// A config.ini beside the program made unwritable in one way.
+struct UnwritableCase {
+    const char* name;
+    const char* config;  // nullptr: none written
+    // Makes config.ini unwritable; returns false when this system lets the
+    // test's process write it all the same.
+    std::function<bool(const LauncherFolder&)> lock;
+    std::function<void(const LauncherFolder&)> unlock = nullptr;
+};
+
+bool Writable(const std::wstring& path) {
+    HANDLE write = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    if (write == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(write);
+    return true;
+}
+
+// Gives the folder (and the files in it) the rights sddl describes.
+bool SetFolderRights(const LauncherFolder& f, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    std::wstring folder = f.Folder();
+    DWORD result = ::SetNamedSecurityInfoW(&folder[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                           nullptr, dacl, nullptr);
+    ::LocalFree(descriptor);
+    return result == ERROR_SUCCESS;
+}
+
+// Carries out the choice of "log off" with config.ini made unwritable as c
+// says: the choice goes to the user's own file, without a box, the action is
+// still carried out, the file beside the program stays as it was, and the
+// next start selects the remembered entry. locked tells whether c.lock made
+// the file unwritable; when it did not, nothing else was done.
+void ExpectTheChoiceRememberedForTheUser(const UnwritableCase& c, bool& locked) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    const std::wstring perUser = appData.Path() + L"\\Powerdusk\\config.ini";
+    LauncherFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    if (c.config) folder.WriteConfig(c.config);
+    locked = c.lock(folder);
+    if (!locked) {
+        if (c.unlock) c.unlock(folder);
+        return;
+    }
+    const std::string before = folder.ReadConfig();
+    PowerRecorder& recorder = PowerRecorder::Reset();
+    std::vector<std::wstring> boxes;
+    {
+        LauncherInProcess launcher(folder, PowerRecorder::Api());
+        ASSERT_NE(launcher.Start(), nullptr);
+        ::SendMessageW(launcher.Form().ComboBox1(), CB_SETCURSEL, 2, 0);
+        testsupport::ModalBoxWatcher watcher([&boxes](const testsupport::ModalBox& box) {
+            boxes.push_back(box.text);
+            return testsupport::ModalBoxWatcher::ClickButton(box.hwnd, IDOK);
+        });
+        ::SendMessageW(launcher.Form().BitBtn1(), BM_CLICK, 0, 0);
+        watcher.Stop();
+        launcher.Pump();
+        EXPECT_TRUE(launcher.Ended());
+    }
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    EXPECT_EQ(recorder.calls, Exit(L"ExitWindowsEx(0,0)"));
+    EXPECT_EQ(folder.ReadConfig(), before);
+    wchar_t stored[16] = L"";
+    ::GetPrivateProfileStringW(L"Save", L"LastOption", L"(none)", stored, 16, perUser.c_str());
+    EXPECT_STREQ(stored, L"2");
+    {
+        LauncherInProcess again(folder, PowerRecorder::Api());
+        ASSERT_NE(again.Start(), nullptr);
+        EXPECT_FALSE(again.Box().shown) << testing::PrintToString(again.Box().text);
+        EXPECT_EQ(::SendMessageW(again.Form().ComboBox1(), CB_GETCURSEL, 0, 0), 2);
+    }
+    if (c.unlock) c.unlock(folder);
+    // Once config.ini can be written again it holds the choice, and the
+    // user's own value, which would hide it, goes.
+    if (c.config && c.unlock) {
+        ::SetFileAttributesW(folder.ConfigPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        LauncherInProcess third(folder, PowerRecorder::Api());
+        ASSERT_NE(third.Start(), nullptr);
+        ::SendMessageW(third.Form().ComboBox1(), CB_SETCURSEL, 0, 0);
+        ::SendMessageW(third.Form().BitBtn1(), BM_CLICK, 0, 0);
+        third.Pump();
+        EXPECT_EQ(StoredOption(folder), L"0");
+        ::GetPrivateProfileStringW(L"Save", L"LastOption", L"(none)", stored, 16, perUser.c_str());
+        EXPECT_STREQ(stored, L"(none)");
+    }
+}
+
+}  // namespace
+
 // A config.ini beside the program that cannot be written, as in Program Files
-// for a standard user: the choice goes to the user's own file, without a box,
-// the action is still carried out, the file beside the program stays as it
-// was, and the next start selects the remembered entry.
+// for a standard user: the choice is remembered in the user's own file.
 TEST(Confirm, ALastOptionThatCannotBeWrittenBesideTheProgramIsRememberedForTheUser) {
-    const char kConfig[] = "[Main]\r\nMode=1\r\n[Save]\r\nLastOption=1\r\n";
-    struct Case {
-        const char* name;
-        const char* config;  // nullptr: none written
-        // Makes config.ini unwritable; returns false when this system lets the
-        // test's process write it all the same (the case is then left out).
-        std::function<bool(const LauncherFolder&)> lock;
-        std::function<void(const LauncherFolder&)> unlock = nullptr;
-    };
     // Held open by another program that lets others read it but not write it.
     HANDLE held = INVALID_HANDLE_VALUE;
-    auto writable = [](const std::wstring& path) {
-        HANDLE write = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, 0, nullptr);
-        if (write == INVALID_HANDLE_VALUE) return false;
-        ::CloseHandle(write);
-        return true;
-    };
-    // Everyone may do anything but write, in the folder and the files in it.
-    auto setFolderRights = [](const LauncherFolder& f, const wchar_t* sddl) {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
-            return false;
-        BOOL present = FALSE, defaulted = FALSE;
-        PACL dacl = nullptr;
-        ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-        std::wstring folder = f.Folder();
-        DWORD result = ::SetNamedSecurityInfoW(&folder[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                               nullptr, dacl, nullptr);
-        ::LocalFree(descriptor);
-        return result == ERROR_SUCCESS;
-    };
-    const Case cases[] = {
-        {"config.ini held by another program", kConfig,
+    const UnwritableCase cases[] = {
+        {"config.ini held by another program", kUnwritableConfig,
          [&held](const LauncherFolder& f) {
              held = ::CreateFileW(f.ConfigPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                                   nullptr);
@@ -226,77 +294,32 @@ TEST(Confirm, ALastOptionThatCannotBeWrittenBesideTheProgramIsRememberedForTheUs
          [&held](const LauncherFolder&) { ::CloseHandle(held); }},
         {"a folder in place of config.ini", nullptr,
          [](const LauncherFolder& f) { return ::CreateDirectoryW(f.ConfigPath().c_str(), nullptr) != FALSE; }},
-        // Wine lets root write a read-only file all the same.
-        {"read-only config.ini", kConfig,
-         [writable](const LauncherFolder& f) {
-             ::SetFileAttributesW(f.ConfigPath().c_str(), FILE_ATTRIBUTE_READONLY);
-             return !writable(f.ConfigPath());
-         }},
         // Wine keeps the rights of a folder but does not apply them.
-        {"config.ini in a folder the user cannot write", kConfig,
-         [writable, setFolderRights](const LauncherFolder& f) {
-             setFolderRights(f, L"D:P(D;OICI;FW;;;WD)(A;OICI;FA;;;WD)");
-             return !writable(f.ConfigPath());
+        {"config.ini in a folder the user cannot write", kUnwritableConfig,
+         [](const LauncherFolder& f) {
+             SetFolderRights(f, L"D:P(D;OICI;FW;;;WD)(A;OICI;FA;;;WD)");
+             return !Writable(f.ConfigPath());
          },
-         [setFolderRights](const LauncherFolder& f) { setFolderRights(f, L"D:P(A;OICI;FA;;;WD)"); }},
+         [](const LauncherFolder& f) { SetFolderRights(f, L"D:P(A;OICI;FA;;;WD)"); }},
     };
-    for (const Case& c : cases) {
+    for (const UnwritableCase& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::ScopedAppDataFolder appData;
-        ASSERT_TRUE(appData.Ready());
-        const std::wstring perUser = appData.Path() + L"\\Powerdusk\\config.ini";
-        LauncherFolder folder;
-        ASSERT_TRUE(folder.Ready());
-        if (c.config) folder.WriteConfig(c.config);
-        const bool locked = c.lock(folder);
-        if (!locked) {
-            std::cout << "[ NOTE     ] " << c.name << ": this system lets the test write it, left out\n";
-            if (c.unlock) c.unlock(folder);
-            continue;
-        }
-        const std::string before = folder.ReadConfig();
-        PowerRecorder& recorder = PowerRecorder::Reset();
-        std::vector<std::wstring> boxes;
-        {
-            LauncherInProcess launcher(folder, PowerRecorder::Api());
-            ASSERT_NE(launcher.Start(), nullptr);
-            ::SendMessageW(launcher.Form().ComboBox1(), CB_SETCURSEL, 2, 0);
-            testsupport::ModalBoxWatcher watcher([&boxes](const testsupport::ModalBox& box) {
-                boxes.push_back(box.text);
-                return testsupport::ModalBoxWatcher::ClickButton(box.hwnd, IDOK);
-            });
-            ::SendMessageW(launcher.Form().BitBtn1(), BM_CLICK, 0, 0);
-            watcher.Stop();
-            launcher.Pump();
-            EXPECT_TRUE(launcher.Ended());
-        }
-        EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
-        EXPECT_EQ(recorder.calls, Exit(L"ExitWindowsEx(0,0)"));
-        EXPECT_EQ(folder.ReadConfig(), before);
-        wchar_t stored[16] = L"";
-        ::GetPrivateProfileStringW(L"Save", L"LastOption", L"(none)", stored, 16, perUser.c_str());
-        EXPECT_STREQ(stored, L"2");
-        {
-            LauncherInProcess again(folder, PowerRecorder::Api());
-            ASSERT_NE(again.Start(), nullptr);
-            EXPECT_FALSE(again.Box().shown) << testing::PrintToString(again.Box().text);
-            EXPECT_EQ(::SendMessageW(again.Form().ComboBox1(), CB_GETCURSEL, 0, 0), 2);
-        }
-        if (c.unlock) c.unlock(folder);
-        // Once config.ini can be written again it holds the choice, and the
-        // user's own value, which would hide it, goes.
-        if (c.config && c.unlock) {
-            ::SetFileAttributesW(folder.ConfigPath().c_str(), FILE_ATTRIBUTE_NORMAL);
-            LauncherInProcess third(folder, PowerRecorder::Api());
-            ASSERT_NE(third.Start(), nullptr);
-            ::SendMessageW(third.Form().ComboBox1(), CB_SETCURSEL, 0, 0);
-            ::SendMessageW(third.Form().BitBtn1(), BM_CLICK, 0, 0);
-            third.Pump();
-            EXPECT_EQ(StoredOption(folder), L"0");
-            ::GetPrivateProfileStringW(L"Save", L"LastOption", L"(none)", stored, 16, perUser.c_str());
-            EXPECT_STREQ(stored, L"(none)");
-        }
+        bool locked = false;
+        ExpectTheChoiceRememberedForTheUser(c, locked);
+        if (!locked) std::cout << "[ NOTE     ] " << c.name << ": this system lets the test write it, left out\n";
     }
+}
+
+// The same with a config.ini marked read-only. Wine run by root writes a
+// read-only file all the same: there the test has nothing to check.
+TEST(Confirm, AReadOnlyConfigIniLeavesTheChoiceToTheUsersFile) {
+    const UnwritableCase readOnly{"read-only config.ini", kUnwritableConfig, [](const LauncherFolder& f) {
+                                      ::SetFileAttributesW(f.ConfigPath().c_str(), FILE_ATTRIBUTE_READONLY);
+                                      return !Writable(f.ConfigPath());
+                                  }};
+    bool locked = false;
+    ExpectTheChoiceRememberedForTheUser(readOnly, locked);
+    if (!locked) GTEST_SKIP() << "this system lets the test write a read-only config.ini";
 }
 
 // Only the last option changes; the rest of the file stays as written.
