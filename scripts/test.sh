@@ -37,6 +37,9 @@ run_part() {
   trap stop_session EXIT
   ensure_display
   start_wineserver
+  # The desktop stays in use between one test program and the next (see
+  # tests/support/pin); it ends with the session.
+  bash "$ROOT/cmake/wine-run.sh" "$BUILD_DIR/x64/desktop-pin.exe" >/dev/null 2>&1 &
   cd "$BUILD_DIR/x64"
   local select=()
   [ "$parts" -gt 1 ] && select=(-I "$part,,$parts")
