@@ -163,11 +163,12 @@ struct BarFigures {
 
 // Pumps this thread's messages until the bar window holds rows rows (a long
 // file's rows come in while the thread keeps answering), or it is gone, or
-// two minutes pass.
-void PumpUntilRows(HWND bar, int rows) {
+// its load ended short of them (no more rows will come), or two minutes pass.
+void PumpUntilRows(const BandObject& band, HWND bar, int rows) {
     const ULONGLONG until = ::GetTickCount64() + 120000;
     MSG msg;
-    while (::IsWindow(bar) && ::SendMessageW(bar, LB_GETCOUNT, 0, 0) < rows && ::GetTickCount64() < until) {
+    while (::IsWindow(bar) && ::SendMessageW(bar, LB_GETCOUNT, 0, 0) < rows && band.ItemsLoading() &&
+           ::GetTickCount64() < until) {
         if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
             continue;
@@ -207,7 +208,8 @@ BarFigures BarRound(int rows) {
     ComPtr<IOleWindow> window;
     HWND bar = nullptr;
     if (SUCCEEDED(band->QueryInterface(IID_IOleWindow, window.PutVoid())) && window) window->GetWindow(&bar);
-    PumpUntilRows(bar, rows);
+    // IUnknown is the object's first interface.
+    PumpUntilRows(*static_cast<BandObject*>(static_cast<IRailstrip*>(band.Get())), bar, rows);
     figures.rowsIn = Milliseconds(start, Now());
     ::RedrawWindow(folder.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     figures.usable = Milliseconds(start, Now());
