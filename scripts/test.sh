@@ -38,8 +38,13 @@ run_part() {
   ensure_display
   start_wineserver
   # The desktop stays in use between one test program and the next (see
-  # tests/support/pin); it ends with the session.
-  bash "$ROOT/cmake/wine-run.sh" "$BUILD_DIR/x64/desktop-pin.exe" >/dev/null 2>&1 &
+  # tests/support/pin); it ends with the session. It is up before the first
+  # test starts: the desktop's process keeps what its starter writes to open.
+  local pin_ready="$BUILD_DIR/desktop-pin-$part.ready"
+  rm -f "$pin_ready"
+  bash "$ROOT/cmake/wine-run.sh" "$BUILD_DIR/x64/desktop-pin.exe" "Z:${pin_ready//\//\\}" >/dev/null 2>&1 &
+  for _ in $(seq 1 300); do [ -f "$pin_ready" ] && break; sleep 0.1; done
+  rm -f "$pin_ready"
   cd "$BUILD_DIR/x64"
   local select=()
   [ "$parts" -gt 1 ] && select=(-I "$part,,$parts")
