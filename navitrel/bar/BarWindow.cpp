@@ -188,7 +188,7 @@ LRESULT CALLBACK BarWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     if (msg == WM_NCDESTROY) {
         // A host that destroys the window without closing the bar first:
         // the drop target registration holds the band, so it goes here.
-        ::RevokeDragDrop(hwnd);
+        self->dropTarget_.Revoke();
         self->DetachWindow();
     }
     // The last reference may go here: nothing touches self after it.

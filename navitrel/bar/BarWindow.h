@@ -22,6 +22,7 @@
 #include "model/IconLoader.h"
 #include "persist/ItemsFileLoader.h"
 #include "support/ComPtr.h"
+#include "support/DropTargetRegistration.h"
 #include "support/GdiplusHandles.h"
 #include "support/Handles.h"
 
@@ -139,6 +140,9 @@ protected:
     UniqueGdiplusToken gdiplus_;
     BarSettings settings_;  // holds the item font
     TooltipWindow tooltip_;
+    // The bar window as the band's drop target: made once the bar is up,
+    // taken back when the bar goes (or its window goes without it).
+    DropTargetRegistration dropTarget_;
 
 private:
     static bool RegisterBarClass() noexcept;

@@ -4,10 +4,11 @@
 #include "bar/RowLayout.h"
 #include "persist/ItemsFile.h"
 #include "persist/SettingsFile.h"
-#include "server/ClassIds.h"
+#include "support/BrowserBarArguments.h"
+#include "support/ClassIds.h"
 #include "support/DisplayScale.h"
 
-const InterfaceEntry BandObject::kInterfaces[10] = {
+const InterfaceEntry kBandObjectInterfaces[] = {
     INTERFACE_ENTRY(BandObject, IRailstrip),
     INTERFACE_ENTRY(BandObject, IDispatch),
     INTERFACE_ENTRY(BandObject, IObjectWithSite),
@@ -19,6 +20,7 @@ const InterfaceEntry BandObject::kInterfaces[10] = {
     INTERFACE_ENTRY(BandObject, IDropTarget),
     INTERFACE_ENTRY(BandObject, IInputObject),
 };
+const InterfaceTable BandObject::kInterfaces{kBandObjectInterfaces};
 
 // The bar window part starts GDI+ and makes the settings with their defaults
 // (system colours of this moment, the item font) and the tooltip.
@@ -52,7 +54,7 @@ STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
     if (::IsWindow(BarHwnd())) {
         ComPtr<IDropTarget> target;
         if (SUCCEEDED(QueryInterface(IID_IDropTarget, target.PutVoid())))
-            ::RegisterDragDrop(BarHwnd(), target.Get());  // OLE keeps its own reference
+            dropTarget_.Register(BarHwnd(), target.Get());
     }
     if (FAILED(site->QueryInterface(IID_IInputObjectSite, site_.PutVoid())) || !site_) {
         site_.Reset();
@@ -179,7 +181,7 @@ STDMETHODIMP BandObject::CloseDW(DWORD) noexcept {
 void BandObject::DestroyBar() noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
-    ::RevokeDragDrop(bar);
+    dropTarget_.Revoke();
     // A row being dragged goes with the others, its picture with it.
     PutBackDraggedRow();
     FreeAllEntries(bar);
@@ -337,12 +339,6 @@ HWND BandObject::FindBrowserWindow() noexcept {
 void BandObject::CloseBar() noexcept {
     ComPtr<IWebBrowser2> browser;
     if (!FindSiteBrowser(browser)) return;
-    UniqueVariant clsid;
-    clsid.Get()->vt = VT_BSTR;
-    clsid.Get()->bstrVal = ::SysAllocString(kBandClsidText);
-    UniqueVariant show;
-    show.Get()->vt = VT_BOOL;
-    show.Get()->boolVal = VARIANT_FALSE;
     // Its result is not looked at. The host may end this object in the call.
-    browser->ShowBrowserBar(clsid.Get(), show.Get(), nullptr);
+    CallShowBrowserBar(browser.Get(), kBandClsidText, false);
 }

@@ -26,7 +26,7 @@ namespace {
 // A data object that offers one block of bytes in one clipboard format.
 class BlockDataObject final : public ComObject<BlockDataObject, IDataObject> {
 public:
-    static const InterfaceEntry kInterfaces[1];
+    static const InterfaceTable kInterfaces;
 
     static ComPtr<IDataObject> Make(CLIPFORMAT format, const std::vector<BYTE>& bytes) {
         ComPtr<IDataObject> data;
@@ -66,7 +66,8 @@ private:
     CLIPFORMAT format_ = 0;
     std::vector<BYTE> bytes_;
 };
-const InterfaceEntry BlockDataObject::kInterfaces[1] = {INTERFACE_ENTRY(BlockDataObject, IDataObject)};
+const InterfaceEntry kBlockDataObjectInterfaces[] = {INTERFACE_ENTRY(BlockDataObject, IDataObject)};
+const InterfaceTable BlockDataObject::kInterfaces{kBlockDataObjectInterfaces};
 
 constexpr DWORD kOffered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 

@@ -19,6 +19,7 @@
 #include "resources/options_ids.h"
 #include "server/BandObject.h"
 #include "server/DefaultLoad.h"
+#include "support/ClassIds.h"
 #include "support/TestSupport.h"
 
 using namespace uitest;
@@ -58,7 +59,7 @@ std::wstring DefaultLoadText(HKEY root, const wchar_t* path) {
     if (::RegGetValueW(root, path, L"DefaultLoad", RRF_RT_REG_SZ, nullptr, text, &bytes) != ERROR_SUCCESS) return L"";
     return text;
 }
-constexpr wchar_t kBandClsidKey[] = L"CLSID\\{377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}";
+constexpr wchar_t kBandClsidKey[] = L"CLSID\\" NAVITREL_BAND_CLSID_TEXT;
 int Range(HWND control, UINT minMessage, UINT maxMessage, bool max) {
     return static_cast<int>(::SendMessageW(control, max ? maxMessage : minMessage, 0, 0));
 }
