@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BandTesting.h"
+#include "HostedBar.h"
 #include "FolderWindow.h"
 #include "model/ItemList.h"
 #include "model/ShellPidl.h"
@@ -17,34 +18,10 @@
 #include "support/BarFileMutations.h"
 #include "support/TestSupport.h"
 
+using bandtest::HostedBar;
 using testsupport::kBandClsid;
 
 namespace {
-
-// A bar made in this process and shown in a folder window until Close.
-class OpenBar {
-public:
-    OpenBar() {
-        host::FolderWindowOptions options;
-        options.loadHelperObjects = false;
-        opened_ = band_.Made() && folder_.Open(options) && folder_.HostBand(band_.Unknown(), kBandClsid) == S_OK &&
-                  ::IsWindow(band_->BarHwnd());
-    }
-    ~OpenBar() { Close(); }
-    bool Opened() const { return opened_; }
-    BandObject& Band() const { return band_.Object(); }
-    HWND Bar() const { return band_->BarHwnd(); }
-    // As the host closes the bar: ShowDW(FALSE), CloseDW, SetSite(null).
-    void Close() {
-        folder_.CloseBar();
-        folder_.Close();
-    }
-
-private:
-    bandtest::LocalBand band_;
-    host::FolderWindow folder_;
-    bool opened_ = false;
-};
 
 struct RowLook {
     std::wstring text;
@@ -172,7 +149,7 @@ TEST(BandFiles, OpenAndCloseKeepWhatTheUserSaved) {
             }
             const bool itemsReadable = c.kind != Kind::ItemsCutShort && c.kind != Kind::ItemsLocked;
             {
-                OpenBar bar;
+                HostedBar bar;
                 ASSERT_TRUE(bar.Opened());
                 if (itemsReadable) {
                     // Both rows are there; the absent target's row keeps what was stored.
@@ -198,7 +175,7 @@ TEST(BandFiles, OpenAndCloseKeepWhatTheUserSaved) {
             }
             if (!itemsReadable) continue;
             // Read back: both entries, as they were stored.
-            OpenBar again;
+            HostedBar again;
             ASSERT_TRUE(again.Opened());
             ASSERT_EQ(::SendMessageW(again.Bar(), LB_GETCOUNT, 0, 0), 2);
             for (int row = 0; row < 2; ++row) {
@@ -220,7 +197,7 @@ TEST(BandFiles, ReopenedBarComesBackWithItsRowsAndSettings) {
     std::vector<RowLook> rowsBefore;
     std::wstring settingsBefore;
     {
-        OpenBar first;
+        HostedBar first;
         ASSERT_TRUE(first.Opened());
         BandObject& band = first.Band();
         // A first start: the default items. Change rows and settings.
@@ -249,7 +226,7 @@ TEST(BandFiles, ReopenedBarComesBackWithItsRowsAndSettings) {
     ASSERT_TRUE(testsupport::FileExists(appData.ItemsFile()));
     ASSERT_TRUE(testsupport::FileExists(appData.SettingsFile()));
 
-    OpenBar second;
+    HostedBar second;
     ASSERT_TRUE(second.Opened());
     EXPECT_EQ(SettingsText(second.Band()), settingsBefore);
     const std::vector<RowLook> rowsAfter = Rows(second.Bar());
@@ -282,7 +259,7 @@ TEST(BandFiles, HostileFilesLetTheBarStartAndClose) {
         const std::string settingsBytes = testsupport::MutateBarFile(random, settingsSeed);
         ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), itemsBytes));
         ASSERT_TRUE(testsupport::WriteFileBytes(appData.SettingsFile(), settingsBytes));
-        OpenBar bar;
+        HostedBar bar;
         ASSERT_TRUE(bar.Opened());
         // A long file comes in while the bar answers: the rows are counted once it is all there.
         EXPECT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 100000));
@@ -315,7 +292,7 @@ TEST(BandFiles, ManyShortcutsToMissingPathsAllArrive) {
     for (int n = 0; n < kRows; ++n) items += "<Item><Type>ShortCut</Type><Path>C:\\navitrel-missing</Path></Item>";
     items += "</Items></Navitrel>";
     ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), items));
-    OpenBar bar;
+    HostedBar bar;
     ASSERT_TRUE(bar.Opened());
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 100000));
     ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), kRows);
@@ -351,7 +328,7 @@ TEST(BandFiles, FilesHeldByAnotherProgramAreLeftAloneUntilReadAgain) {
     UniqueFileHandle settingsLock(
         ::CreateFileW(appData.SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(itemsLock && settingsLock) << "held without sharing";
-    OpenBar bar;
+    HostedBar bar;
     ASSERT_TRUE(bar.Opened());
     EXPECT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 20000));
     EXPECT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 0) << "nothing read, nothing made up";
