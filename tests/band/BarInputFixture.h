@@ -86,10 +86,10 @@ public:
     // Rows named by text: "-" is a separator, anything else a shortcut that
     // runs the marker script.
     void SetRows(std::initializer_list<const wchar_t*> rows) {
-        FreeAllEntries(bar_);
+        ItemList(bar_).FreeAll();
         for (const wchar_t* text : rows) {
             if (std::wstring(text) == L"-") {
-                ASSERT_GE(InsertSeparator(bar_, Settings(), -1), 0);
+                ASSERT_GE(ItemList(bar_, Settings()).InsertSeparator(-1), 0);
                 continue;
             }
             ShellPidl target;
@@ -97,7 +97,7 @@ public:
             std::unique_ptr<BarItem> item = NewShortcutItem(target.Get());
             ASSERT_TRUE(item);
             item->name = text;
-            ASSERT_GE(AppendItem(bar_, Settings(), std::move(item)), 0);
+            ASSERT_GE(ItemList(bar_, Settings()).Append(std::move(item)), 0);
         }
         ::RedrawWindow(bar_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         testsupport::PumpPending();

@@ -68,14 +68,14 @@ ComPtr<IDataObject> DropFixture::DataFor(const std::vector<std::wstring>& names)
 }
 
 void DropFixture::SetRows(const std::vector<std::wstring>& paths) {
-    FreeAllEntries(bar_);
+    ItemList(bar_).FreeAll();
     for (const std::wstring& path : paths) {
         if (path == L"-") {
-            InsertSeparator(bar_, Band().Settings(), -1);
+            ItemList(bar_, Band().Settings()).InsertSeparator(-1);
             continue;
         }
         ShellPidl list;
-        if (list.ParsePath(path.c_str())) InsertItem(bar_, Band().Settings(), NewShortcutItem(list.Get()), -1);
+        if (list.ParsePath(path.c_str())) ItemList(bar_, Band().Settings()).Insert(NewShortcutItem(list.Get()), -1);
     }
     testsupport::PumpPending();
 }
@@ -84,12 +84,12 @@ std::vector<std::wstring> DropFixture::RowTargets() const {
     std::vector<std::wstring> targets;
     const int count = int(::SendMessageW(bar_, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        if (IsSeparator(bar_, i)) {
+        if (ItemList(bar_).IsSeparator(i)) {
             targets.push_back(L"SEPARATOR");
-        } else if (IsSpacer(bar_, i)) {
+        } else if (ItemList(bar_).IsSpacer(i)) {
             targets.push_back(L"SPACER");
         } else {
-            BarItem* item = ItemAt(bar_, i);
+            BarItem* item = ItemList(bar_).At(i);
             targets.push_back(item ? item->target.ParsingName() : L"?");
         }
     }
