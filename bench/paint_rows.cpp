@@ -133,7 +133,7 @@ struct PaintSurfaces {
     UniqueMemoryDc target;
     RowSurfaces rows;  // kept between paints, as the bar window keeps its own
     ~PaintSurfaces() {
-        if (list) FreeAllEntries(list.Get());
+        if (list) ItemList(list.Get()).FreeAll();
     }
 };
 
@@ -153,7 +153,7 @@ bool MakePaintSurfaces(HDC screen, const std::wstring& pngPath, PaintSurfaces& s
         item->name = L"Picture " + std::to_wstring(i + 1);
         item->imageBitmap = LoadItemImage(pngPath.c_str());
         item->imagePath = pngPath;
-        if (!item->imageBitmap || AppendItem(s.list.Get(), s.settings, std::move(item)) < 0) return false;
+        if (!item->imageBitmap || ItemList(s.list.Get(), s.settings).Append(std::move(item)) < 0) return false;
     }
     s.target.Reset(::CreateCompatibleDC(screen));
     s.targetBitmap.Reset(::CreateCompatibleBitmap(screen, kRowWidth, kRows * kRowHeight));

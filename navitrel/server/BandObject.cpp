@@ -75,6 +75,8 @@ STDMETHODIMP BandObject::GetSite(REFIID riid, void** out) noexcept {
 
 BOOL BandObject::CreateBarAndLoad() noexcept {
     if (!Create(parentWindow_)) return FALSE;
+    // What the files give the new window is no change to them.
+    ItemList::Loading loading(Items());
     // Items come before the settings: the rows first get heights from the
     // default settings, and the layout below corrects them.
     // The rows show at once (a long file's rows follow while the window
@@ -82,13 +84,11 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
     itemsFile_ = StartItemsLoad();
     // A file that would not open gives no first-start entries: the bar shows
     // nothing until a later read succeeds.
-    if (!ItemsLoading() && ItemsFileState() != BarFileState::Unopened &&
-        ::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0)
-        AddDefaultItems(BarHwnd(), settings_);
+    if (!ItemsLoading() && ItemsFileState() != BarFileState::Unopened && Items().Count() <= 0)
+        Items().AddDefaults();
     // Settings, item font, window frame and, with the title area shown, the close button.
     settingsFile_ = LoadSettingsFile(SettingsFileParts());
     RelayoutRows(BarHwnd(), settings_);
-    ChangeCount = 0;
     RequestMissingIcons();
     return ::IsWindow(BarHwnd());
 }
@@ -184,7 +184,7 @@ void BandObject::DestroyBar() noexcept {
     dropTarget_.Revoke();
     // A row being dragged goes with the others, its picture with it.
     PutBackDraggedRow();
-    FreeAllEntries(bar);
+    Items().FreeAll();
     ::DestroyWindow(bar);
 }
 
@@ -247,7 +247,7 @@ void BandObject::ReloadFiles() noexcept {
     if (!::IsWindow(bar)) return;
     PutBackDraggedRow();
     CancelItemsLoad();
-    FreeAllEntries(bar);
+    Items().FreeAll();
     // What the files are now decides their later writes.
     itemsFile_ = StartItemsLoad(false);
     settingsFile_ = LoadSettingsFile(SettingsFileParts());

@@ -306,7 +306,7 @@ TEST_F(DropTarget, RowsOfADropComeAtOnceAndTheirIconsFollow) {
     ASSERT_EQ(DragAndDrop(data.Get(), {f_.PointBelowRows()}, &effect), S_OK);
     ASSERT_EQ(f_.RowTargets(), (std::vector<std::wstring>{Folder(0), File(0), File(1), File(2)}));
     for (int row = 1; row <= 3; ++row) {
-        const BarItem* item = ItemAt(f_.Bar(), row);
+        const BarItem* item = ItemList(f_.Bar()).At(row);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->name, item->target.EditingName()) << row;
         EXPECT_EQ(item->icon.Get(), nullptr) << "placeholder in row " << row;
@@ -315,7 +315,7 @@ TEST_F(DropTarget, RowsOfADropComeAtOnceAndTheirIconsFollow) {
     EXPECT_TRUE(testsupport::PumpUntil(
         [&] {
             for (int row = 1; row <= 3; ++row)
-                if (!ItemAt(f_.Bar(), row)->icon) return false;
+                if (!ItemList(f_.Bar()).At(row)->icon) return false;
             return true;
         },
         10000))

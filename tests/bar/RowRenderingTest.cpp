@@ -179,9 +179,9 @@ public:
         return item;
     }
 
-    void ClearRows() { FreeAllEntries(bar_); }
-    void Append(std::unique_ptr<BarItem> item) { ASSERT_GE(AppendItem(bar_, Settings(), std::move(item)), 0); }
-    void AppendSeparator() { ASSERT_GE(InsertSeparator(bar_, Settings(), -1), 0); }
+    void ClearRows() { ItemList(bar_).FreeAll(); }
+    void Append(std::unique_ptr<BarItem> item) { ASSERT_GE(ItemList(bar_, Settings()).Append(std::move(item)), 0); }
+    void AppendSeparator() { ASSERT_GE(ItemList(bar_, Settings()).InsertSeparator(-1), 0); }
     void Select(int row) { ::SendMessageW(bar_, LB_SETCURSEL, WPARAM(row), 0); }
 
     RECT RowRect(int row) const {
@@ -399,7 +399,7 @@ TEST_P(RowRenderingInEitherHost, DisplayModesAndStates) {
         {"the spacer for a shortcut is an empty 53-pixel hot strip",
          [](RowRendering& t) {
              t.Append(t.PlainItem(L"Hamlet"));
-             InsertSpacer(t.bar_, t.Settings(), 0, FALSE);
+             ItemList(t.bar_, t.Settings()).InsertSpacer(0, FALSE);
              t.Select(0);
          },
          [](const Painted& p) {
@@ -410,7 +410,7 @@ TEST_P(RowRenderingInEitherHost, DisplayModesAndStates) {
         {"the spacer for a separator is an empty 10-pixel hot strip",
          [](RowRendering& t) {
              t.AppendSeparator();
-             InsertSpacer(t.bar_, t.Settings(), 1, TRUE);
+             ItemList(t.bar_, t.Settings()).InsertSpacer(1, TRUE);
              t.Select(1);
          },
          [](const Painted& p) {
@@ -575,7 +575,7 @@ TEST_F(RowRendering, MeasureAnswersTheHeightOfTheRowsKind) {
     ClearRows();
     Append(PlainItem(L"Hamlet"));
     AppendSeparator();
-    InsertSpacer(bar_, Settings(), -1, TRUE);
+    ItemList(bar_, Settings()).InsertSpacer(-1, TRUE);
     struct Case {
         UINT itemSize;
         UINT lineThickness;

@@ -154,7 +154,7 @@ TEST(BandFiles, OpenAndCloseKeepWhatTheUserSaved) {
                 if (itemsReadable) {
                     // Both rows are there; the absent target's row keeps what was stored.
                     ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 2);
-                    const BarItem* absent = ItemAt(bar.Bar(), 0);
+                    const BarItem* absent = ItemList(bar.Bar()).At(0);
                     ASSERT_NE(absent, nullptr);
                     EXPECT_TRUE(absent->target.Empty());
                     EXPECT_EQ(absent->unresolvedPath, Wide(items[0].path));
@@ -179,7 +179,7 @@ TEST(BandFiles, OpenAndCloseKeepWhatTheUserSaved) {
             ASSERT_TRUE(again.Opened());
             ASSERT_EQ(::SendMessageW(again.Bar(), LB_GETCOUNT, 0, 0), 2);
             for (int row = 0; row < 2; ++row) {
-                const BarItem* item = ItemAt(again.Bar(), row);
+                const BarItem* item = ItemList(again.Bar()).At(row);
                 ASSERT_NE(item, nullptr);
                 EXPECT_EQ(::lstrcmpiW(RowPath(*item).c_str(), Wide(items[row].path).c_str()), 0)
                     << "row " << row;
@@ -202,12 +202,12 @@ TEST(BandFiles, ReopenedBarComesBackWithItsRowsAndSettings) {
         BandObject& band = first.Band();
         // A first start: the default items. Change rows and settings.
         ASSERT_GT(::SendMessageW(first.Bar(), LB_GETCOUNT, 0, 0), 0);
-        InsertSeparator(first.Bar(), band.Settings(), 1);
+        ItemList(first.Bar(), band.Settings()).InsertSeparator(1);
         ShellPidl windows;
         ASSERT_TRUE(windows.ParsePath(L"C:\\windows"));
         std::unique_ptr<BarItem> item = NewShortcutItem(windows.Get());
         item->name = L"System & <more>";
-        AppendItem(first.Bar(), band.Settings(), std::move(item));
+        ItemList(first.Bar(), band.Settings()).Append(std::move(item));
         band.Settings().SetTitleBarCaption(L"Caption 100%");
         band.Settings().ItemSize = 40;
         band.Settings().LineThickness = 5;
@@ -297,13 +297,13 @@ TEST(BandFiles, ManyShortcutsToMissingPathsAllArrive) {
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 100000));
     ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), kRows);
     for (int row : {0, kRows / 2, kRows - 1}) {
-        const BarItem* item = ItemAt(bar.Bar(), row);
+        const BarItem* item = ItemList(bar.Bar()).At(row);
         ASSERT_NE(item, nullptr) << "row " << row;
         EXPECT_FALSE(item->targetPending) << "row " << row;
         EXPECT_TRUE(item->target.Empty()) << "row " << row;
         EXPECT_TRUE(item->icon) << "row " << row << ": the unavailable icon";
         // One icon for them all: a handle per row would use up the process's.
-        EXPECT_EQ(item->icon.Get(), ItemAt(bar.Bar(), 0)->icon.Get()) << "row " << row;
+        EXPECT_EQ(item->icon.Get(), ItemList(bar.Bar()).At(0)->icon.Get()) << "row " << row;
     }
     bar.Close();
     EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), items) << "an unchanged bar writes nothing";
@@ -340,7 +340,7 @@ TEST(BandFiles, FilesHeldByAnotherProgramAreLeftAloneUntilReadAgain) {
     // The user adds a row and changes a setting; every writer asks the gate.
     ShellPidl windows;
     ASSERT_TRUE(windows.ParsePath(L"C:\\windows"));
-    ASSERT_EQ(AppendItem(bar.Bar(), bar.Band().Settings(), NewShortcutItem(windows.Get())), 0);
+    ASSERT_EQ(ItemList(bar.Bar(), bar.Band().Settings()).Append(NewShortcutItem(windows.Get())), 0);
     bar.Band().Settings().ItemSize = 30;
     {
         testsupport::ModalBoxWatcher boxes(IDOK);
@@ -362,7 +362,7 @@ TEST(BandFiles, FilesHeldByAnotherProgramAreLeftAloneUntilReadAgain) {
     bar.Band().ReloadFiles();
     EXPECT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 20000));
     ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 2);
-    ASSERT_EQ(AppendItem(bar.Bar(), bar.Band().Settings(), NewShortcutItem(windows.Get())), 2);
+    ASSERT_EQ(ItemList(bar.Bar(), bar.Band().Settings()).Append(NewShortcutItem(windows.Get())), 2);
     {
         testsupport::ModalBoxWatcher boxes(IDOK);
         bar.Band().SaveFiles();

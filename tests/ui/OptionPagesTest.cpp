@@ -37,7 +37,7 @@ Heights RowHeights(HWND bar) {
     const int count = static_cast<int>(::SendMessageW(bar, LB_GETCOUNT, 0, 0));
     for (int row = 0; row < count; ++row) {
         const int height = static_cast<int>(::SendMessageW(bar, LB_GETITEMHEIGHT, static_cast<WPARAM>(row), 0));
-        (IsSeparator(bar, row) ? h.separators : h.shortcuts).push_back(height);
+        (ItemList(bar).IsSeparator(row) ? h.separators : h.shortcuts).push_back(height);
     }
     return h;
 }
@@ -81,8 +81,8 @@ TEST(OptionPages, TheTablesControlsChangeTheBarAtOnce) {
     BandObject& band = f.Band();
     HWND bar = f.Bar();
     // Enough rows for a scroll bar at the largest item size, a separator among them.
-    InsertSeparator(bar, band.Settings(), 1);
-    for (int i = 0; i < 8; ++i) InsertSeparator(bar, band.Settings(), -1);
+    ItemList(bar, band.Settings()).InsertSeparator(1);
+    for (int i = 0; i < 8; ++i) ItemList(bar, band.Settings()).InsertSeparator(-1);
     band.Settings().ItemFontColor = kNameColour;
     RelayoutRows(bar, band.Settings());
     const BarSettings& s = band.Settings();
