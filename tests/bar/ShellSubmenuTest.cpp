@@ -162,7 +162,7 @@ TEST(ShellSubmenus, ASubmenuOfTheShellsMenuIsFilledWhenItOpens) {
             tried += std::string(tried.empty() ? "" : ", ") + item.kind + " (no shell item here)";
             continue;
         }
-        ItemAt(f.Bar(), 0)->name = L"Item";
+        ItemList(f.Bar()).At(0)->name = L"Item";
         const POINTL at = f.PointInRow(0, 0.5);
         const SubmenuRun run = OpenFirstShellSubmenu(POINT{at.x, at.y}, L"[Item] Default Menu");
         EXPECT_TRUE(run.shellMenuOpened) << "the shell's menu of the row's item";

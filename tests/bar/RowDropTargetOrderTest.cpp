@@ -128,11 +128,11 @@ protected:
     }
 
     void SetRows() {
-        FreeAllEntries(bar_);
+        ItemList(bar_).FreeAll();
         for (const wchar_t* name : {L"Inbox", L"Outbox"}) {
             ShellPidl target;
             ASSERT_TRUE(target.ParsePath((root_ + L"\\" + name).c_str()));
-            ASSERT_GE(InsertItem(bar_, band_->Settings(), NewShortcutItem(target.Get()), -1), 0);
+            ASSERT_GE(ItemList(bar_, band_->Settings()).Insert(NewShortcutItem(target.Get()), -1), 0);
         }
         ::RedrawWindow(bar_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         testsupport::PumpPending();
