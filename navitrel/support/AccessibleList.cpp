@@ -4,6 +4,7 @@
 
 #include "support/ComObject.h"
 #include "support/ComPtr.h"
+#include "support/EntryFirewall.h"
 
 namespace {
 
@@ -134,16 +135,14 @@ STDMETHODIMP AccessibleList::get_accName(VARIANT child, BSTR* name) noexcept {
     *name = nullptr;
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const int index = IndexOf(*source, child);
         if (index == -2) return E_INVALIDARG;
         if (index == -1) return Text(source->ListName(), name);
         AccessibleEntry entry;
         if (!source->Entry(index, entry)) return E_INVALIDARG;
         return Text(entry.name, name);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::get_accRole(VARIANT child, VARIANT* role) noexcept {
@@ -151,7 +150,7 @@ STDMETHODIMP AccessibleList::get_accRole(VARIANT child, VARIANT* role) noexcept 
     ::VariantInit(role);
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const int index = IndexOf(*source, child);
         if (index == -2) return E_INVALIDARG;
         if (index == -1) {
@@ -162,9 +161,7 @@ STDMETHODIMP AccessibleList::get_accRole(VARIANT child, VARIANT* role) noexcept 
         if (!source->Entry(index, entry)) return E_INVALIDARG;
         SetChild(role, entry.role);
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::get_accState(VARIANT child, VARIANT* state) noexcept {
@@ -172,7 +169,7 @@ STDMETHODIMP AccessibleList::get_accState(VARIANT child, VARIANT* state) noexcep
     ::VariantInit(state);
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const int index = IndexOf(*source, child);
         if (index == -2) return E_INVALIDARG;
         if (index == -1) {
@@ -186,9 +183,7 @@ STDMETHODIMP AccessibleList::get_accState(VARIANT child, VARIANT* state) noexcep
         if (!source->Entry(index, entry)) return E_INVALIDARG;
         SetChild(state, entry.state);
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::get_accFocus(VARIANT* focus) noexcept {
@@ -218,16 +213,14 @@ STDMETHODIMP AccessibleList::get_accDefaultAction(VARIANT child, BSTR* action) n
     *action = nullptr;
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const int index = IndexOf(*source, child);
         if (index == -2) return E_INVALIDARG;
         if (index == -1) return S_FALSE;
         AccessibleEntry entry;
         if (!source->Entry(index, entry)) return E_INVALIDARG;
         return Text(entry.defaultAction, action);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::accLocation(long* left, long* top, long* width, long* height,
@@ -236,7 +229,7 @@ STDMETHODIMP AccessibleList::accLocation(long* left, long* top, long* width, lon
     *left = *top = *width = *height = 0;
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const int index = IndexOf(*source, child);
         if (index == -2) return E_INVALIDARG;
         RECT r{};
@@ -253,9 +246,7 @@ STDMETHODIMP AccessibleList::accLocation(long* left, long* top, long* width, lon
         *width = r.right - r.left;
         *height = r.bottom - r.top;
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::accNavigate(long direction, VARIANT start, VARIANT* end) noexcept {
@@ -298,7 +289,7 @@ STDMETHODIMP AccessibleList::accHitTest(long x, long y, VARIANT* child) noexcept
     ::VariantInit(child);
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const POINT point{x, y};
         RECT client{};
         ::GetClientRect(source->ListWindow(), &client);
@@ -315,9 +306,7 @@ STDMETHODIMP AccessibleList::accHitTest(long x, long y, VARIANT* child) noexcept
         }
         SetChild(child, CHILDID_SELF);
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::accDoDefaultAction(VARIANT child) noexcept {
