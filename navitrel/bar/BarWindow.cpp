@@ -32,7 +32,7 @@ BarWindow::~BarWindow() {
     if (!hwnd_ || !::IsWindow(hwnd_)) return;
     HWND hwnd = hwnd_;
     RemoveSiteSubclass();
-    FreeAllEntries(hwnd);
+    items_.FreeAll();
     DetachWindow();
     // A window of this thread goes too; another thread's is only let go of.
     if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) ::DestroyWindow(hwnd);
@@ -84,6 +84,7 @@ HWND BarWindow::Create(HWND parent) noexcept {
     // Sizes are drawn at the window's DPI from now on (rows inserted later get
     // their heights at it; the default font is made again at it).
     if (hwnd) {
+        items_.Attach(hwnd, settings_);
         settings_.SetDpi(WindowDpi(hwnd));
         tooltip_.SetDpi(settings_.Dpi());
     }
@@ -157,6 +158,7 @@ void BarWindow::DetachWindow() noexcept {
     // Accessible objects a reader still holds answer "disconnected" from now on.
     accessible_.reset();
     Forget(hwnd_);
+    items_.Detach();
     hwnd_ = nullptr;
 }
 
@@ -172,7 +174,7 @@ public:
         if (lastMessage_) {
             // A host that destroys the window without closing the bar first:
             // the drop target registration holds the band, so it goes here.
-            ::RevokeDragDrop(bar_.hwnd_);
+            bar_.dropTarget_.Revoke();
             bar_.DetachWindow();
         }
         // The last reference may go here: nothing touches the bar after it.
@@ -196,13 +198,14 @@ LRESULT BarWindow::WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 
 LRESULT BarWindow::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     // Every change of the rows, whoever makes it, reaches the list box as one
-    // of these: the bar then has something its items file does not hold yet.
+    // of these: the bar then has something its items file does not hold yet
+    // (unless the rows are being loaded), and the item list's index looks again.
     switch (msg) {
     case LB_ADDSTRING:
     case LB_INSERTSTRING:
     case LB_DELETESTRING:
     case LB_RESETCONTENT:
-    case LB_SETITEMDATA: MarkChanged(); break;
+    case LB_SETITEMDATA: items_.NoteRowMessage(); break;
     default: break;
     }
     // A handler may send messages to the bar; each dispatch has its own flag,
