@@ -9,6 +9,7 @@
 #include "DockIds.h"
 #include "DockWindow.h"
 #include "SingleInstance.h"
+#include "support/EntryFirewall.h"
 
 namespace {
 
@@ -59,12 +60,7 @@ int RunDock() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (FAILED(::OleInitialize(nullptr))) return dock::kExitNoWindow;
-    int result = dock::kExitNoWindow;
-    try {
-        result = RunDock();
-    } catch (...) {
-        result = dock::kExitNoWindow;
-    }
+    const int result = GuardedEntry([] { return RunDock(); }, [] { return int(dock::kExitNoWindow); });
     ::OleUninitialize();
     return result;
 }

@@ -84,7 +84,7 @@ HRESULT DockWindow::Open(IUnknown* band, const CLSID& bandClsid) noexcept {
 }
 
 bool DockWindow::CreateFrame() noexcept {
-    if (!RegisterDockClass(&DockWindow::WindowProc)) return false;
+    if (!RegisterDockClass(&DockWindow::Procedure)) return false;
     hwnd_ = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kDockWindowClass, L"Navitrel",
                               WS_POPUP | WS_CLIPCHILDREN, 0, 0, kDefaultBandWidth, 400, nullptr, nullptr,
                               ThisProgram(), this);
@@ -219,25 +219,11 @@ void DockWindow::OnDpiChanged(UINT dpi) noexcept {
     LayOut();
 }
 
-LRESULT CALLBACK DockWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<DockWindow*>(create->lpCreateParams);
-        self->hwnd_ = hwnd;
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<DockWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    try {
-        return self->OnMessage(msg, wParam, lParam);
-    } catch (...) {
-        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-}
-
-LRESULT DockWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    const HWND hwnd = hwnd_;
+LRESULT DockWindow::WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_NCCREATE:
+        hwnd_ = hwnd;
+        break;
     case WM_SIZE:
         LayOut();
         return 0;
@@ -296,7 +282,6 @@ LRESULT DockWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnDestroy();
         return 0;
     case WM_NCDESTROY:
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         hwnd_ = nullptr;
         closeButton_ = nullptr;
         break;

@@ -16,10 +16,13 @@
 #include "DockSite.h"
 #include "support/ComPtr.h"
 #include "support/Handles.h"
+#include "support/WindowProcedure.h"
 
 namespace dock {
 
-class DockWindow final : public DockBrowserHost {
+class DockWindow final : public DockBrowserHost, private WindowProcedure<DockWindow> {
+    friend class WindowProcedure<DockWindow>;
+
 public:
     DockWindow() noexcept = default;
     ~DockWindow();
@@ -45,8 +48,7 @@ public:
     static UINT ActivateMessage() noexcept;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     bool CreateFrame() noexcept;
     HRESULT HostBand(IUnknown* band, const CLSID& bandClsid) noexcept;

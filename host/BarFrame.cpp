@@ -165,7 +165,7 @@ void BarFrame::ReadBandInfo() {
 bool BarFrame::CreateWindows(HWND folderWindow) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_COOL_CLASSES | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&controls);
-    if (!RegisterFrameClass(&BarFrame::FrameProc)) return false;
+    if (!RegisterFrameClass(&BarFrame::Procedure)) return false;
     folder_ = folderWindow;
     bandWidth_ = kDefaultBandWidth;
     frame_ = ::CreateWindowExW(0, kFrameClass, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
@@ -182,7 +182,7 @@ bool BarFrame::CreateWindows(HWND folderWindow) {
         DestroyWindows();
         return false;
     }
-    ::SetWindowSubclass(rebar_, &BarFrame::RebarProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    rebarSubclass_.Attach(rebar_, this);
 
     titleFont_ = MessageFont();
     titleHeight_ = std::max(20, TextHeight(rebar_, titleFont_.Get()) + 8);
@@ -213,9 +213,9 @@ bool BarFrame::CreateWindows(HWND folderWindow) {
 }
 
 void BarFrame::DestroyWindows() {
-    if (rebar_) ::RemoveWindowSubclass(rebar_, &BarFrame::RebarProc, 1);
+    rebarSubclass_.Detach();
     if (frame_) {
-        ::SetWindowLongPtrW(frame_, GWLP_USERDATA, 0);
+        Forget(frame_);
         ::DestroyWindow(frame_);
     }
     frame_ = rebar_ = toolbar_ = nullptr;
@@ -242,17 +242,7 @@ void BarFrame::PlaceCloseButton() {
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK BarFrame::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<BarFrame*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    return self->OnFrameMessage(hwnd, msg, wParam, lParam);
-}
-
-LRESULT BarFrame::OnFrameMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT BarFrame::WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_SIZE:
         OnFrameSize();
@@ -276,9 +266,9 @@ LRESULT BarFrame::OnFrameMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK BarFrame::RebarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                     DWORD_PTR data) {
-    return reinterpret_cast<BarFrame*>(data)->OnRebarMessage(hwnd, msg, wParam, lParam);
+bool BarFrame::OnSubclassMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    result = OnRebarMessage(hwnd, msg, wParam, lParam);
+    return true;
 }
 
 LRESULT BarFrame::OnRebarMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

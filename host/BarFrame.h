@@ -15,12 +15,16 @@
 #include "SiteServices.h"
 #include "support/ComPtr.h"
 #include "support/Handles.h"
+#include "support/WindowProcedure.h"
+#include "support/WindowSubclass.h"
 
 namespace host {
 
 class BarSite;
 
-class BarFrame {
+class BarFrame : private WindowProcedure<BarFrame>, private SubclassHandler {
+    friend class WindowProcedure<BarFrame>;
+
 public:
     // Command of the close button; its WM_COMMAND reaches the frame.
     static constexpr int kCloseCommand = 0x7A01;
@@ -76,10 +80,9 @@ public:
     int TitleHeight() const noexcept { return titleHeight_; }
 
 private:
-    static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK RebarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR id, DWORD_PTR data);
-    LRESULT OnFrameMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // The frame's messages (WindowProcedure) and the rebar's (its subclass).
+    LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    bool OnSubclassMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     LRESULT OnRebarMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     bool CreateWindows(HWND folderWindow);
     void DestroyWindows();
@@ -97,6 +100,7 @@ private:
     HWND frame_ = nullptr;
     HWND rebar_ = nullptr;
     HWND toolbar_ = nullptr;
+    WindowSubclass rebarSubclass_;
     HWND bandWindow_ = nullptr;
     ComPtr<IUnknown> band_;
     BarSite* site_ = nullptr;  // one reference while a band is hosted

@@ -78,7 +78,7 @@ bool FolderWindow::Open(const FolderWindowOptions& options) noexcept {
     } catch (...) {
         return false;
     }
-    if (!RegisterFolderClass(&FolderWindow::WindowProc)) return false;
+    if (!RegisterFolderClass(&FolderWindow::Procedure)) return false;
     tornDown_ = false;
     const RECT& b = options.bounds;
     HWND hwnd = ::CreateWindowExW(0, kClassName, options.title.c_str(),
@@ -141,20 +141,11 @@ bool FolderWindow::TranslateBandKeys(MSG& msg) noexcept {
     return input->TranslateAcceleratorIO(&msg) == S_OK;
 }
 
-LRESULT CALLBACK FolderWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<FolderWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<FolderWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    return self->OnMessage(msg, wParam, lParam);
-}
-
-LRESULT FolderWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    HWND hwnd = hwnd_;
+LRESULT FolderWindow::WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_NCCREATE:
+        hwnd_ = hwnd;
+        break;
     case WM_CREATE:
         return CreateFolderArea() ? 0 : -1;
     case WM_SIZE:
@@ -178,7 +169,6 @@ LRESULT FolderWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         TearDown();
         return 0;
     case WM_NCDESTROY:
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         hwnd_ = nullptr;
         folderArea_ = nullptr;
         if (options_.quitOnClose) ::PostQuitMessage(0);

@@ -16,6 +16,7 @@
 #include "BarFrame.h"
 #include "SiteServices.h"
 #include "support/ComPtr.h"
+#include "support/WindowProcedure.h"
 
 namespace host {
 
@@ -36,7 +37,9 @@ struct FolderWindowOptions {
     bool quitOnClose = false;
 };
 
-class FolderWindow {
+class FolderWindow : private WindowProcedure<FolderWindow> {
+    friend class WindowProcedure<FolderWindow>;
+
 public:
     static constexpr wchar_t kClassName[] = L"CabinetWClass";
 
@@ -82,8 +85,7 @@ public:
     bool TranslateBandKeys(MSG& msg) noexcept;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void OnSize();
     void OnBarCloseRequest();
     void TearDown();

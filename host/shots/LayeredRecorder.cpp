@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "support/EntryFirewall.h"
 #include "support/Handles.h"
 
 namespace shots {
@@ -46,13 +47,16 @@ void RecordPicture(LayeredPicture& picture, HDC source, const POINT* origin, con
 
 BOOL WINAPI RecordingUpdate(HWND hwnd, HDC screen, POINT* position, SIZE* size, HDC source, POINT* origin,
                             COLORREF key, BLENDFUNCTION* blend, DWORD flags) {
-    try {
-        std::lock_guard<std::mutex> lock(recordLock);
-        LayeredPicture& picture = recorded[hwnd];
-        if (blend) picture.constantAlpha = blend->SourceConstantAlpha;
-        if (source && size) RecordPicture(picture, source, origin, size);
-    } catch (...) {
-    }
+    // What cannot be recorded is left out; the window is updated all the same.
+    GuardedEntry(
+        [&] {
+            std::lock_guard<std::mutex> lock(recordLock);
+            LayeredPicture& picture = recorded[hwnd];
+            if (blend) picture.constantAlpha = blend->SourceConstantAlpha;
+            if (source && size) RecordPicture(picture, source, origin, size);
+            return true;
+        },
+        [] { return false; });
     return systemUpdate(hwnd, screen, position, size, source, origin, key, blend, flags);
 }
 

@@ -22,6 +22,7 @@
 
 #include "SamplePictures.h"
 #include "Scenes.h"
+#include "support/EntryFirewall.h"
 
 namespace {
 
@@ -77,12 +78,11 @@ int Run(const std::vector<std::wstring>& args) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (FAILED(::OleInitialize(nullptr))) return 1;
-    int result = 1;
-    try {
-        result = Run(Arguments());
-    } catch (...) {
-        fwprintf(stderr, L"navitrel-shots: stopped by an error\n");
-    }
+    const int result = GuardedEntry([] { return Run(Arguments()); },
+                                    [] {
+                                        fwprintf(stderr, L"navitrel-shots: stopped by an error\n");
+                                        return 1;
+                                    });
     ::OleUninitialize();
     return result;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model/ItemList.h"
+#include "support/WindowSubclass.h"
 
 namespace {
 
@@ -32,15 +33,6 @@ enum MenuCommand : UINT {
 constexpr UINT kFirstShellCommand = 12;
 constexpr UINT kLastShellCommand = 2047;
 
-constexpr wchar_t kMenuDataProperty[] = L"DefaultMenuData";
-
-// What the forwarding procedure needs while the menu is tracked.
-struct MenuForwardRecord {
-    ComPtr<IContextMenu2> menu2;
-    ComPtr<IContextMenu3> menu3;
-    WNDPROC previous = nullptr;
-};
-
 void InsertText(HMENU menu, UINT id, const std::wstring& text) {
     ::InsertMenuW(menu, 0, MF_BYPOSITION | MF_STRING, id, text.c_str());
 }
@@ -59,45 +51,34 @@ bool IsMenuMessage(UINT msg, LPARAM lParam) {
     }
 }
 
-LRESULT CALLBACK ForwardMenuMessages(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* record = static_cast<MenuForwardRecord*>(::GetPropW(hwnd, kMenuDataProperty));
-    if (!record) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (IsMenuMessage(msg, lParam)) {
-        if (record->menu3) {
-            LRESULT result = 0;
-            if (SUCCEEDED(record->menu3->HandleMenuMsg2(msg, wParam, lParam, &result))) return result;
-        } else if (record->menu2) {
-            if (SUCCEEDED(record->menu2->HandleMenuMsg(msg, wParam, lParam))) return 0;
-        }
-    }
-    return ::CallWindowProcW(record->previous, hwnd, msg, wParam, lParam);
-}
-
-// Subclasses the bar window for the shell item menu while it lives.
-class MenuForwarding {
+// Subclasses the bar window for the shell item menu while it lives, so the
+// menu fills and draws its own submenus.
+class MenuForwarding final : private SubclassHandler {
 public:
-    MenuForwarding(HWND window, IContextMenu* menu) : window_(window) {
+    MenuForwarding(HWND window, IContextMenu* menu) {
         if (!menu) return;
-        menu->QueryInterface(IID_IContextMenu2, record_.menu2.PutVoid());
-        menu->QueryInterface(IID_IContextMenu3, record_.menu3.PutVoid());
-        if (!record_.menu2 && !record_.menu3) return;
-        record_.previous = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window_, GWLP_WNDPROC));
-        if (!::SetPropW(window_, kMenuDataProperty, &record_)) return;
-        ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForwardMenuMessages));
-        installed_ = true;
-    }
-    ~MenuForwarding() {
-        if (!installed_) return;
-        ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record_.previous));
-        ::RemovePropW(window_, kMenuDataProperty);
+        menu->QueryInterface(IID_IContextMenu2, menu2_.PutVoid());
+        menu->QueryInterface(IID_IContextMenu3, menu3_.PutVoid());
+        if (menu2_ || menu3_) subclass_.Attach(window, this);
     }
     MenuForwarding(const MenuForwarding&) = delete;
     MenuForwarding& operator=(const MenuForwarding&) = delete;
 
 private:
-    HWND window_;
-    MenuForwardRecord record_;
-    bool installed_ = false;
+    bool OnSubclassMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        if (!IsMenuMessage(msg, lParam)) return false;
+        if (menu3_) return SUCCEEDED(menu3_->HandleMenuMsg2(msg, wParam, lParam, &result));
+        if (menu2_ && SUCCEEDED(menu2_->HandleMenuMsg(msg, wParam, lParam))) {
+            result = 0;
+            return true;
+        }
+        return false;
+    }
+
+    ComPtr<IContextMenu2> menu2_;
+    ComPtr<IContextMenu3> menu3_;
+    // Declared last, so it goes first: the menu's interfaces outlive the subclass.
+    WindowSubclass subclass_;
 };
 
 }  // namespace

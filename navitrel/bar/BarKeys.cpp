@@ -194,11 +194,7 @@ void BarWindow::OnOpenRow(int row) {
 
 LRESULT BarWindow::OnGetObject(WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    try {
-        if (!accessible_) accessible_ = std::make_shared<BarAccessible>(*this);
-    } catch (...) {
-        accessible_.reset();
-    }
+    if (!accessible_) accessible_ = std::make_shared<BarAccessible>(*this);
     if (!AnswerAccessibleObject(accessible_, wParam, lParam, result)) SetMsgHandled(FALSE);
     return result;
 }

@@ -13,10 +13,6 @@ namespace {
 WNDPROC g_listBoxProc = nullptr;
 bool g_classReady = false;
 
-// The bar window being created on this thread: its first messages arrive
-// before CreateWindowExW returns.
-thread_local BarWindow* t_creating = nullptr;
-
 constexpr LONG kFrameBits = WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE;
 
 // The bar window's control identifier: its owner-draw requests name it.
@@ -62,7 +58,7 @@ bool BarWindow::RegisterBarClass() noexcept {
         return true;
     }
     wc.lpszClassName = kClassName;
-    wc.lpfnWndProc = WindowProc;
+    wc.lpfnWndProc = Procedure;
     wc.hInstance = module;
     wc.style &= ~CS_GLOBALCLASS;
     if (!::RegisterClassExW(&wc)) return false;
@@ -82,11 +78,9 @@ HWND BarWindow::Create(HWND parent) noexcept {
     // A window made earlier and never destroyed is let go of: the new one is the bar.
     if (hwnd_) DetachWindow();
     RemoveSiteSubclass();
-    t_creating = this;
     HWND hwnd = ::CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, parent, reinterpret_cast<HMENU>(kBarControlId),
-                                  ModuleInstance(), nullptr);
-    t_creating = nullptr;
+                                  ModuleInstance(), static_cast<BarWindow*>(this));
     // Sizes are drawn at the window's DPI from now on (rows inserted later get
     // their heights at it; the default font is made again at it).
     if (hwnd) {
@@ -98,17 +92,11 @@ HWND BarWindow::Create(HWND parent) noexcept {
     // does not hand those requests back (a real rebar keeps them for its own
     // parent) would leave the bar blank. The site's window answers them for
     // the bar, and only for the bar.
-    if (hwnd && ::SetWindowSubclass(parent, SiteOwnerDrawProc, reinterpret_cast<UINT_PTR>(this),
-                                    reinterpret_cast<DWORD_PTR>(this)))
-        siteWindow_ = parent;
+    if (hwnd) siteSubclass_.Attach(parent, this);
     return hwnd;
 }
 
-void BarWindow::RemoveSiteSubclass() noexcept {
-    if (!siteWindow_) return;
-    ::RemoveWindowSubclass(siteWindow_, SiteOwnerDrawProc, reinterpret_cast<UINT_PTR>(this));
-    siteWindow_ = nullptr;
-}
+void BarWindow::RemoveSiteSubclass() noexcept { siteSubclass_.Detach(); }
 
 bool BarWindow::IsOwnOwnerDraw(UINT msg, WPARAM wParam, LPARAM lParam) const noexcept {
     if (!hwnd_) return false;
@@ -128,11 +116,11 @@ bool BarWindow::IsOwnOwnerDraw(UINT msg, WPARAM wParam, LPARAM lParam) const noe
     return false;
 }
 
-LRESULT CALLBACK BarWindow::SiteOwnerDrawProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                              DWORD_PTR data) {
-    auto* self = reinterpret_cast<BarWindow*>(data);
-    if (self && self->IsOwnOwnerDraw(msg, wParam, lParam)) return ::SendMessageW(self->hwnd_, msg, wParam, lParam);
-    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+// The site's window: the bar's own owner-draw requests go to the bar.
+bool BarWindow::OnSubclassMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (!IsOwnOwnerDraw(msg, wParam, lParam)) return false;
+    result = ::SendMessageW(hwnd_, msg, wParam, lParam);
+    return true;
 }
 
 int BarWindow::GetFrameStyle() const noexcept {
@@ -161,41 +149,51 @@ LRESULT BarWindow::CallListBoxProc(UINT msg, WPARAM wParam, LPARAM lParam) noexc
     return ::CallWindowProcW(g_listBoxProc, hwnd_, msg, wParam, lParam);
 }
 
+LRESULT BarWindow::DefaultMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+    return ::CallWindowProcW(g_listBoxProc, hwnd, msg, wParam, lParam);
+}
+
 // The entries still in the list go with the window, whoever destroys it.
 void BarWindow::DetachWindow() noexcept {
     // Accessible objects a reader still holds answer "disconnected" from now on.
     accessible_.reset();
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    Forget(hwnd_);
     items_.Detach();
     hwnd_ = nullptr;
 }
 
-LRESULT CALLBACK BarWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<BarWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self && t_creating && !t_creating->hwnd_) {
-        self = t_creating;
-        self->hwnd_ = hwnd;
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+// The band is held while one message of its bar is handled: a handler may run
+// a modal loop in which the host lets the band go. WM_NCDESTROY ends the
+// window's part of the bar, whether its handler returned or threw.
+class BarWindow::MessageHold {
+public:
+    MessageHold(BarWindow& bar, UINT msg) noexcept : bar_(bar), lastMessage_(msg == WM_NCDESTROY) {
+        bar_.host_.HoldForMessage();
     }
-    if (!self || self->hwnd_ != hwnd)
-        return ::CallWindowProcW(g_listBoxProc, hwnd, msg, wParam, lParam);
+    ~MessageHold() {
+        if (lastMessage_) {
+            // A host that destroys the window without closing the bar first:
+            // the drop target registration holds the band, so it goes here.
+            bar_.dropTarget_.Revoke();
+            bar_.DetachWindow();
+        }
+        // The last reference may go here: nothing touches the bar after it.
+        bar_.host_.EndHoldForMessage();
+    }
+    MessageHold(const MessageHold&) = delete;
+    MessageHold& operator=(const MessageHold&) = delete;
 
-    self->host_.HoldForMessage();
-    LRESULT result = 0;
-    try {
-        result = self->ProcessMessage(msg, wParam, lParam);
-    } catch (...) {
-        result = 0;
-    }
-    if (msg == WM_NCDESTROY) {
-        // A host that destroys the window without closing the bar first:
-        // the drop target registration holds the band, so it goes here.
-        self->dropTarget_.Revoke();
-        self->DetachWindow();
-    }
-    // The last reference may go here: nothing touches self after it.
-    self->host_.EndHoldForMessage();
-    return result;
+private:
+    BarWindow& bar_;
+    const bool lastMessage_;
+};
+
+LRESULT BarWindow::WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The window made in Create is the bar's from its first message on.
+    if (msg == WM_NCCREATE && !hwnd_) hwnd_ = hwnd;
+    if (hwnd_ != hwnd) return DefaultMessage(hwnd, msg, wParam, lParam);
+    const MessageHold hold(*this, msg);
+    return ProcessMessage(msg, wParam, lParam);
 }
 
 LRESULT BarWindow::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -210,12 +208,19 @@ LRESULT BarWindow::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_SETITEMDATA: items_.NoteRowMessage(); break;
     default: break;
     }
-    // A handler may send messages to the bar; each dispatch has its own flag.
-    const BOOL outerHandled = messageHandled_;
+    // A handler may send messages to the bar; each dispatch has its own flag,
+    // and the outer one is back when this one returns or throws.
+    struct KeepOuterFlag {
+        BOOL& flag;
+        const BOOL outer;
+        ~KeepOuterFlag() { flag = outer; }
+    };
     LRESULT result = 0;
-    bool handled = DispatchBarMessage(msg, wParam, lParam, result) ||
-                   DispatchOwnerDraw(msg, wParam, lParam, result);
-    messageHandled_ = outerHandled;
+    bool handled = false;
+    {
+        const KeepOuterFlag keep{messageHandled_, messageHandled_};
+        handled = DispatchBarMessage(msg, wParam, lParam, result) || DispatchOwnerDraw(msg, wParam, lParam, result);
+    }
     if (handled) return result;
     if (msg != LB_SETCURSEL) return CallListBoxProc(msg, wParam, lParam);
     // Every selection change (keys, hot tracking, a click) is told to screen readers.

@@ -26,13 +26,17 @@
 #include "support/DropTargetRegistration.h"
 #include "support/GdiplusHandles.h"
 #include "support/Handles.h"
+#include "support/WindowProcedure.h"
+#include "support/WindowSubclass.h"
 
 // Window frame values (extended style bits of the bar window).
 constexpr int kFrameNone = 0;        // neither WS_EX_DLGMODALFRAME nor WS_EX_CLIENTEDGE
 constexpr int kFrameModal = 1;       // WS_EX_DLGMODALFRAME
 constexpr int kFrameClientEdge = 2;  // WS_EX_CLIENTEDGE
 
-class BarWindow {
+class BarWindow : private WindowProcedure<BarWindow>, private SubclassHandler {
+    friend class WindowProcedure<BarWindow>;
+
 public:
     static constexpr wchar_t kClassName[] = L"Railstrip";
     static constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
@@ -151,7 +155,12 @@ protected:
 
 private:
     static bool RegisterBarClass() noexcept;
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Every message of the bar window (WindowProcedure); one of another
+    // window, or one whose handler throws, goes to the list box alone.
+    LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT DefaultMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
+    // Holds the band while one message is handled (MessageHold, BarWindow.cpp).
+    class MessageHold;
 
     LRESULT ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     bool DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -159,8 +168,7 @@ private:
     void DetachWindow() noexcept;
     // The owner-draw requests (measure, draw, delete) of the bar's own rows,
     // answered at the site's window.
-    static LRESULT CALLBACK SiteOwnerDrawProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                              DWORD_PTR data);
+    bool OnSubclassMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     bool IsOwnOwnerDraw(UINT msg, WPARAM wParam, LPARAM lParam) const noexcept;
     void RemoveSiteSubclass() noexcept;
 
@@ -248,7 +256,7 @@ private:
     // The rows, their changes and the index that finds them; attached to each new window.
     ItemList items_;
     int contextRow_ = 0;
-    HWND siteWindow_ = nullptr;  // subclassed for the owner-draw requests, or null
+    WindowSubclass siteSubclass_;  // the site's window, for the owner-draw requests
     BOOL messageHandled_ = FALSE;
 
     // Mouse, drag and menu state of the bar.

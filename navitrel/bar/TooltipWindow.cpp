@@ -86,7 +86,7 @@ bool TooltipWindow::RegisterTooltipClass() noexcept {
     if (g_classReady) return true;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = WindowProc;
+    wc.lpfnWndProc = Procedure;
     wc.hInstance = ModuleInstance();
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -106,29 +106,24 @@ TooltipWindow::TooltipWindow() noexcept {
     if (RegisterTooltipClass())
         hwnd_ = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kClassName, nullptr, WS_POPUP, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                  ModuleInstance(), nullptr);
-    if (!hwnd_) {
-        ::MessageBoxW(nullptr, L"The ToolTip Window could not be created", nullptr, MB_OK);
-        return;
-    }
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+                                  ModuleInstance(), static_cast<TooltipWindow*>(this));
+    if (!hwnd_) ::MessageBoxW(nullptr, L"The ToolTip Window could not be created", nullptr, MB_OK);
 }
 
 TooltipWindow::~TooltipWindow() {
     if (!hwnd_) return;
     ::KillTimer(hwnd_, kFadeTimer);
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    Forget(hwnd_);
     ::DestroyWindow(hwnd_);
     if (::IsWindow(hwnd_)) ::MessageBoxW(nullptr, L"The ToolTip Window could not be destroyed", nullptr, MB_OK);
 }
 
-LRESULT CALLBACK TooltipWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT TooltipWindow::WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_TIMER) {
-        auto* self = reinterpret_cast<TooltipWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self) self->FadeStep();
+        FadeStep();
         return 0;
     }
-    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    return DefaultMessage(hwnd, msg, wParam, lParam);
 }
 
 int TooltipWindow::PictureWidth() const noexcept { return ScaleToDpi(kPictureWidth, dpi_); }

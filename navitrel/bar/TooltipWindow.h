@@ -11,8 +11,11 @@
 
 #include "model/TooltipSettings.h"
 #include "support/Handles.h"
+#include "support/WindowProcedure.h"
 
-class TooltipWindow : public TooltipSettings {
+class TooltipWindow : public TooltipSettings, private WindowProcedure<TooltipWindow> {
+    friend class WindowProcedure<TooltipWindow>;
+
 public:
     static constexpr wchar_t kClassName[] = L"ToolTip Window";
     // Sizes in 96-DPI units, scaled to the bar's DPI when drawn. The picture
@@ -68,7 +71,7 @@ public:
     void FadeStep() noexcept;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static bool RegisterTooltipClass() noexcept;
     UINT TargetAlpha() const noexcept;
     void SetConstantAlpha(BYTE alpha) noexcept;

@@ -2,6 +2,7 @@
 // focus (Tab and F6 in Explorer, the dock when it is activated) and offers it
 // the keys before its own accelerators, and the focus changes told to the site.
 #include "server/BandObject.h"
+#include "support/EntryFirewall.h"
 
 namespace {
 
@@ -34,26 +35,32 @@ bool IsBarKey(const MSG& msg) noexcept {
 }  // namespace
 
 STDMETHODIMP BandObject::UIActivateIO(BOOL activate, MSG*) noexcept {
-    const HWND bar = BarHwnd();
-    if (!::IsWindow(bar)) return E_FAIL;
-    if (activate) ::SetFocus(bar);
-    return S_OK;
+    return ComEntry([&]() -> HRESULT {
+        const HWND bar = BarHwnd();
+        if (!::IsWindow(bar)) return E_FAIL;
+        if (activate) ::SetFocus(bar);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP BandObject::HasFocusIO() noexcept {
-    const HWND bar = BarHwnd();
-    const HWND focus = ::GetFocus();
-    return bar && focus && (focus == bar || ::IsChild(bar, focus)) ? S_OK : S_FALSE;
+    return ComEntry([&]() -> HRESULT {
+        const HWND bar = BarHwnd();
+        const HWND focus = ::GetFocus();
+        return bar && focus && (focus == bar || ::IsChild(bar, focus)) ? S_OK : S_FALSE;
+    });
 }
 
 // A key of the bar is translated and dispatched here, so the host's
 // accelerators (Delete, F2 of the folder view) never see it.
 STDMETHODIMP BandObject::TranslateAcceleratorIO(MSG* msg) noexcept {
-    if (!msg) return E_POINTER;
-    if (msg->hwnd != BarHwnd() || !IsBarKey(*msg)) return S_FALSE;
-    ::TranslateMessage(msg);
-    ::DispatchMessageW(msg);
-    return S_OK;
+    return ComEntry([&]() -> HRESULT {
+        if (!msg) return E_POINTER;
+        if (msg->hwnd != BarHwnd() || !IsBarKey(*msg)) return S_FALSE;
+        ::TranslateMessage(msg);
+        ::DispatchMessageW(msg);
+        return S_OK;
+    });
 }
 
 void BandObject::BarFocusChanged(bool focused) noexcept {

@@ -7,6 +7,7 @@
 #include "support/BrowserBarArguments.h"
 #include "support/ClassIds.h"
 #include "support/DisplayScale.h"
+#include "support/EntryFirewall.h"
 
 const InterfaceEntry kBandObjectInterfaces[] = {
     INTERFACE_ENTRY(BandObject, IRailstrip),
@@ -36,41 +37,45 @@ BandObject::~BandObject() = default;
 // IObjectWithSite
 
 STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
-    site_.Reset();
-    if (!site) return S_OK;
-    // A bar made for an earlier site goes with its entries.
-    DestroyBar();
-
-    parentWindow_ = nullptr;
-    ComPtr<IOleWindow> siteWindow;
-    if (SUCCEEDED(site->QueryInterface(IID_IOleWindow, siteWindow.PutVoid())) && siteWindow)
-        siteWindow->GetWindow(&parentWindow_);
-    siteWindow.Reset();
-    if (!::IsWindow(parentWindow_) || !CreateBarAndLoad()) {
-        DestroyBar();
-        return E_FAIL;
-    }
-
-    if (::IsWindow(BarHwnd())) {
-        ComPtr<IDropTarget> target;
-        if (SUCCEEDED(QueryInterface(IID_IDropTarget, target.PutVoid())))
-            dropTarget_.Register(BarHwnd(), target.Get());
-    }
-    if (FAILED(site->QueryInterface(IID_IInputObjectSite, site_.PutVoid())) || !site_) {
+    return ComEntry([&]() -> HRESULT {
         site_.Reset();
-        // Nothing may outlive the failure: the drop target registration
-        // holds this object, and the window its entries.
+        if (!site) return S_OK;
+        // A bar made for an earlier site goes with its entries.
         DestroyBar();
-        return E_FAIL;
-    }
-    return S_OK;
+
+        parentWindow_ = nullptr;
+        ComPtr<IOleWindow> siteWindow;
+        if (SUCCEEDED(site->QueryInterface(IID_IOleWindow, siteWindow.PutVoid())) && siteWindow)
+            siteWindow->GetWindow(&parentWindow_);
+        siteWindow.Reset();
+        if (!::IsWindow(parentWindow_) || !CreateBarAndLoad()) {
+            DestroyBar();
+            return E_FAIL;
+        }
+
+        if (::IsWindow(BarHwnd())) {
+            ComPtr<IDropTarget> target;
+            if (SUCCEEDED(QueryInterface(IID_IDropTarget, target.PutVoid())))
+                dropTarget_.Register(BarHwnd(), target.Get());
+        }
+        if (FAILED(site->QueryInterface(IID_IInputObjectSite, site_.PutVoid())) || !site_) {
+            site_.Reset();
+            // Nothing may outlive the failure: the drop target registration
+            // holds this object, and the window its entries.
+            DestroyBar();
+            return E_FAIL;
+        }
+        return S_OK;
+    });
 }
 
 STDMETHODIMP BandObject::GetSite(REFIID riid, void** out) noexcept {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!site_) return E_FAIL;
-    return site_->QueryInterface(riid, out);
+    return ComEntry([&]() -> HRESULT {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (!site_) return E_FAIL;
+        return site_->QueryInterface(riid, out);
+    });
 }
 
 BOOL BandObject::CreateBarAndLoad() noexcept {
@@ -121,13 +126,15 @@ STDMETHODIMP BandObject::ContextSensitiveHelp(BOOL enter) noexcept {
 // IDockingWindow
 
 STDMETHODIMP BandObject::ShowDW(BOOL show) noexcept {
-    shown_ = show;
-    // The host's title area and close button are given back before the bar
-    // hides (the move back shows the window); a shown bar adjusts the host
-    // frame again at its next paint.
-    if (!show) RestoreFrame();
-    ::ShowWindow(BarHwnd(), show ? SW_SHOW : SW_HIDE);
-    return S_OK;
+    return ComEntry([&]() -> HRESULT {
+        shown_ = show;
+        // The host's title area and close button are given back before the bar
+        // hides (the move back shows the window); a shown bar adjusts the host
+        // frame again at its next paint.
+        if (!show) RestoreFrame();
+        ::ShowWindow(BarHwnd(), show ? SW_SHOW : SW_HIDE);
+        return S_OK;
+    });
 }
 
 bool BandObject::WriteItemsFile(bool changed) noexcept {
@@ -171,11 +178,13 @@ void BandObject::SaveBarFiles(bool always) noexcept {
 // The files are written here, before the entries are freed, when the bar
 // changed anything since they were read (or they are not there).
 STDMETHODIMP BandObject::CloseDW(DWORD) noexcept {
-    HWND bar = BarHwnd();
-    if (!::IsWindow(bar)) return S_OK;
-    SaveBarFiles(false);
-    DestroyBar();
-    return S_OK;
+    return ComEntry([&]() -> HRESULT {
+        HWND bar = BarHwnd();
+        if (!::IsWindow(bar)) return S_OK;
+        SaveBarFiles(false);
+        DestroyBar();
+        return S_OK;
+    });
 }
 
 void BandObject::DestroyBar() noexcept {
@@ -193,24 +202,26 @@ STDMETHODIMP BandObject::ResizeBorderDW(LPCRECT, IUnknown*, BOOL) noexcept { ret
 // IDeskBand
 
 STDMETHODIMP BandObject::GetBandInfo(DWORD bandId, DWORD viewMode, DESKBANDINFO* info) noexcept {
-    bandId_ = bandId;
-    viewMode_ = viewMode;
-    if (!info) return S_OK;
-    // At the DPI the bar's window has now: a host that moved to a display of
-    // another scale asks before the bar has heard of it.
-    const UINT dpi = ::IsWindow(BarHwnd()) ? WindowDpi(BarHwnd()) : settings_.Dpi();
-    auto scaled = [dpi](POINTL size) { return POINTL{ScaleToDpi(size.x, dpi), ScaleToDpi(size.y, dpi)}; };
-    if (info->dwMask & DBIM_MINSIZE) info->ptMinSize = scaled(kMinSize);
-    if (info->dwMask & DBIM_MAXSIZE) info->ptMaxSize = kMaxSize;  // no limit: not a size
-    if (info->dwMask & DBIM_INTEGRAL) info->ptIntegral = kIntegral;  // one pixel: not a size
-    if (info->dwMask & DBIM_ACTUAL) info->ptActual = scaled(kActualSize);
-    // The caption is plain text, cut to what wszTitle holds (255 characters).
-    if (info->dwMask & DBIM_TITLE)
-        ::lstrcpynW(info->wszTitle, settings_.TitleBarCaption, ARRAYSIZE(info->wszTitle));
-    // Without the background bit the host uses its default background.
-    if (info->dwMask & DBIM_BKCOLOR) info->dwMask &= ~DBIM_BKCOLOR;
-    if (info->dwMask & DBIM_MODEFLAGS) info->dwModeFlags = DBIMF_VARIABLEHEIGHT;
-    return S_OK;
+    return ComEntry([&]() -> HRESULT {
+        bandId_ = bandId;
+        viewMode_ = viewMode;
+        if (!info) return S_OK;
+        // At the DPI the bar's window has now: a host that moved to a display of
+        // another scale asks before the bar has heard of it.
+        const UINT dpi = ::IsWindow(BarHwnd()) ? WindowDpi(BarHwnd()) : settings_.Dpi();
+        auto scaled = [dpi](POINTL size) { return POINTL{ScaleToDpi(size.x, dpi), ScaleToDpi(size.y, dpi)}; };
+        if (info->dwMask & DBIM_MINSIZE) info->ptMinSize = scaled(kMinSize);
+        if (info->dwMask & DBIM_MAXSIZE) info->ptMaxSize = kMaxSize;  // no limit: not a size
+        if (info->dwMask & DBIM_INTEGRAL) info->ptIntegral = kIntegral;  // one pixel: not a size
+        if (info->dwMask & DBIM_ACTUAL) info->ptActual = scaled(kActualSize);
+        // The caption is plain text, cut to what wszTitle holds (255 characters).
+        if (info->dwMask & DBIM_TITLE)
+            ::lstrcpynW(info->wszTitle, settings_.TitleBarCaption, ARRAYSIZE(info->wszTitle));
+        // Without the background bit the host uses its default background.
+        if (info->dwMask & DBIM_BKCOLOR) info->dwMask &= ~DBIM_BKCOLOR;
+        if (info->dwMask & DBIM_MODEFLAGS) info->dwModeFlags = DBIMF_VARIABLEHEIGHT;
+        return S_OK;
+    });
 }
 
 // IPersist / IPersistStream
@@ -276,26 +287,34 @@ void BandObject::BandSizeChanged() noexcept {
 // is held for each call.
 
 STDMETHODIMP BandObject::DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept {
-    ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
-    return drop_.DragEnter(data, keys, point, effect);
+    return ComEntry([&]() -> HRESULT {
+        ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+        return drop_.DragEnter(data, keys, point, effect);
+    });
 }
 
 STDMETHODIMP BandObject::DragOver(DWORD keys, POINTL point, DWORD* effect) noexcept {
-    ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
-    return drop_.DragOver(keys, point, effect);
+    return ComEntry([&]() -> HRESULT {
+        ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+        return drop_.DragOver(keys, point, effect);
+    });
 }
 
 STDMETHODIMP BandObject::DragLeave() noexcept {
-    ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
-    return drop_.DragLeave();
+    return ComEntry([&]() -> HRESULT {
+        ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+        return drop_.DragLeave();
+    });
 }
 
 STDMETHODIMP BandObject::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept {
-    ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
-    const HRESULT hr = drop_.Drop(data, keys, point, effect);
-    // Rows came in (or none did): screen readers read the list again.
-    if (::IsWindow(BarHwnd())) ::NotifyWinEvent(EVENT_OBJECT_REORDER, BarHwnd(), OBJID_CLIENT, CHILDID_SELF);
-    return hr;
+    return ComEntry([&]() -> HRESULT {
+        ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+        const HRESULT hr = drop_.Drop(data, keys, point, effect);
+        // Rows came in (or none did): screen readers read the list again.
+        if (::IsWindow(BarHwnd())) ::NotifyWinEvent(EVENT_OBJECT_REORDER, BarHwnd(), OBJID_CLIENT, CHILDID_SELF);
+        return hr;
+    });
 }
 
 // The browser behind the site

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "support/EntryFirewall.h"
 #include "support/Module.h"
 
 namespace {
@@ -48,7 +49,7 @@ STDMETHODIMP_(ULONG) ClassFactory::Release() noexcept {
 }
 
 STDMETHODIMP ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppv) noexcept {
-    return create_(outer, riid, ppv);
+    return ComEntry([&] { return create_(outer, riid, ppv); });
 }
 
 STDMETHODIMP ClassFactory::LockServer(BOOL lock) noexcept {

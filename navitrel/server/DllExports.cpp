@@ -1,11 +1,12 @@
-// The exports of navitrel.dll. Nothing here throws: every export answers with
-// an HRESULT (or BOOL) only.
+// The exports of navitrel.dll. Nothing thrown below an export leaves it: each
+// answers with an HRESULT (or BOOL) only.
 #include <windows.h>
 #include <objbase.h>
 
 #include "bar/BarWindow.h"
 #include "bar/TooltipWindow.h"
 #include "server/ClassObjects.h"
+#include "support/EntryFirewall.h"
 #include "support/Module.h"
 #include "server/Registration.h"
 
@@ -26,9 +27,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 extern "C" HRESULT WINAPI DllCanUnloadNow() { return ModuleLockCount() == 0 ? S_OK : S_FALSE; }
 
 extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
-    return GetModuleClassObject(clsid, riid, ppv);
+    return ComEntry([&] { return GetModuleClassObject(clsid, riid, ppv); });
 }
 
-extern "C" HRESULT WINAPI DllRegisterServer() { return RegisterServer(); }
+extern "C" HRESULT WINAPI DllRegisterServer() { return ComEntry([] { return RegisterServer(); }); }
 
-extern "C" HRESULT WINAPI DllUnregisterServer() { return UnregisterServer(); }
+extern "C" HRESULT WINAPI DllUnregisterServer() { return ComEntry([] { return UnregisterServer(); }); }

@@ -6,6 +6,7 @@
 #include "support/ClassIds.h"
 #include "server/DefaultLoad.h"
 #include "support/Handles.h"
+#include "support/EntryFirewall.h"
 
 namespace {
 
@@ -41,16 +42,20 @@ LoaderObject::LoaderObject() noexcept = default;
 LoaderObject::~LoaderObject() = default;
 
 STDMETHODIMP LoaderObject::SetSite(IUnknown* site) noexcept {
-    if (!site) return E_FAIL;
-    ComPtr<IWebBrowser2> browser;
-    if (FAILED(site->QueryInterface(IID_IWebBrowser2, browser.PutVoid())) || !browser) return E_FAIL;
-    if (!IsFolderWindow(browser.Get()) || !ReadDefaultLoad()) return E_FAIL;
-    ShowBar(browser.Get());
-    return S_OK;
+    return ComEntry([&]() -> HRESULT {
+        if (!site) return E_FAIL;
+        ComPtr<IWebBrowser2> browser;
+        if (FAILED(site->QueryInterface(IID_IWebBrowser2, browser.PutVoid())) || !browser) return E_FAIL;
+        if (!IsFolderWindow(browser.Get()) || !ReadDefaultLoad()) return E_FAIL;
+        ShowBar(browser.Get());
+        return S_OK;
+    });
 }
 
 STDMETHODIMP LoaderObject::GetSite(REFIID, void** out) noexcept {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    return E_FAIL;
+    return ComEntry([&]() -> HRESULT {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        return E_FAIL;
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "support/ComObject.h"
 #include "support/ComPtr.h"
+#include "support/EntryFirewall.h"
 
 namespace {
 
@@ -135,16 +136,14 @@ STDMETHODIMP AccessibleList::get_accName(VARIANT child, BSTR* name) noexcept {
     *name = nullptr;
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const int index = IndexOf(*source, child);
         if (index == -2) return E_INVALIDARG;
         if (index == -1) return Text(source->ListName(), name);
         AccessibleEntry entry;
         if (!source->Entry(index, entry)) return E_INVALIDARG;
         return Text(entry.name, name);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::get_accRole(VARIANT child, VARIANT* role) noexcept {
@@ -152,7 +151,7 @@ STDMETHODIMP AccessibleList::get_accRole(VARIANT child, VARIANT* role) noexcept 
     ::VariantInit(role);
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const int index = IndexOf(*source, child);
         if (index == -2) return E_INVALIDARG;
         if (index == -1) {
@@ -163,9 +162,7 @@ STDMETHODIMP AccessibleList::get_accRole(VARIANT child, VARIANT* role) noexcept 
         if (!source->Entry(index, entry)) return E_INVALIDARG;
         SetChild(role, entry.role);
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::get_accState(VARIANT child, VARIANT* state) noexcept {
@@ -173,7 +170,7 @@ STDMETHODIMP AccessibleList::get_accState(VARIANT child, VARIANT* state) noexcep
     ::VariantInit(state);
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const int index = IndexOf(*source, child);
         if (index == -2) return E_INVALIDARG;
         if (index == -1) {
@@ -187,9 +184,7 @@ STDMETHODIMP AccessibleList::get_accState(VARIANT child, VARIANT* state) noexcep
         if (!source->Entry(index, entry)) return E_INVALIDARG;
         SetChild(state, entry.state);
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::get_accFocus(VARIANT* focus) noexcept {
@@ -219,16 +214,14 @@ STDMETHODIMP AccessibleList::get_accDefaultAction(VARIANT child, BSTR* action) n
     *action = nullptr;
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const int index = IndexOf(*source, child);
         if (index == -2) return E_INVALIDARG;
         if (index == -1) return S_FALSE;
         AccessibleEntry entry;
         if (!source->Entry(index, entry)) return E_INVALIDARG;
         return Text(entry.defaultAction, action);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::accLocation(long* left, long* top, long* width, long* height,
@@ -237,7 +230,7 @@ STDMETHODIMP AccessibleList::accLocation(long* left, long* top, long* width, lon
     *left = *top = *width = *height = 0;
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const int index = IndexOf(*source, child);
         if (index == -2) return E_INVALIDARG;
         RECT r{};
@@ -254,9 +247,7 @@ STDMETHODIMP AccessibleList::accLocation(long* left, long* top, long* width, lon
         *width = r.right - r.left;
         *height = r.bottom - r.top;
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::accNavigate(long direction, VARIANT start, VARIANT* end) noexcept {
@@ -299,7 +290,7 @@ STDMETHODIMP AccessibleList::accHitTest(long x, long y, VARIANT* child) noexcept
     ::VariantInit(child);
     auto source = Source();
     if (!source) return CO_E_OBJNOTCONNECTED;
-    try {
+    return ComEntry([&]() -> HRESULT {
         const POINT point{x, y};
         RECT client{};
         ::GetClientRect(source->ListWindow(), &client);
@@ -316,9 +307,7 @@ STDMETHODIMP AccessibleList::accHitTest(long x, long y, VARIANT* child) noexcept
         }
         SetChild(child, CHILDID_SELF);
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 STDMETHODIMP AccessibleList::accDoDefaultAction(VARIANT child) noexcept {

@@ -17,8 +17,9 @@
 #include <iterator>
 #include <new>
 
-#include "support/Module.h"
+#include "support/EntryFirewall.h"
 #include "support/InterfaceTable.h"
+#include "support/Module.h"
 
 // State shared by every COM object: the reference count, the controlling
 // unknown of an aggregate and the non-delegating inner unknown.
@@ -104,14 +105,11 @@ public:
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
         if (outer && !IsEqualIID(riid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
-        T* object = nullptr;
-        try {
-            object = new (std::nothrow) T();
-        } catch (...) {
-            return E_OUTOFMEMORY;
-        }
-        if (!object) return E_OUTOFMEMORY;
-        return object->Attach(outer, riid, ppv);
+        return ComEntry([&]() -> HRESULT {
+            T* object = new (std::nothrow) T();
+            if (!object) return E_OUTOFMEMORY;
+            return object->Attach(outer, riid, ppv);
+        });
     }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) noexcept override {

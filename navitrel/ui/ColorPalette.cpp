@@ -91,7 +91,7 @@ bool ColorPalette::RegisterPaletteClass() noexcept {
     if (IsXpOrLater() && ::SystemParametersInfoW(SPI_GETDROPSHADOW, 0, &shadow, 0) && shadow) {
         wc.style |= CS_DROPSHADOW;
     }
-    wc.lpfnWndProc = WindowProc;
+    wc.lpfnWndProc = Procedure;
     wc.hInstance = ModuleInstance();
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));
@@ -324,29 +324,20 @@ void ColorPalette::Choose(int cell) noexcept {
     End(true);
 }
 
-LRESULT ColorPalette::OnGetObject(WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT ColorPalette::OnGetObject(WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    try {
-        if (!accessible_) accessible_ = std::make_shared<PaletteAccessible>(*this);
-    } catch (...) {
-        return ::DefWindowProcW(window_.Get(), WM_GETOBJECT, wParam, lParam);
-    }
+    if (!accessible_) accessible_ = std::make_shared<PaletteAccessible>(*this);
     if (AnswerAccessibleObject(accessible_, wParam, lParam, result)) return result;
     return ::DefWindowProcW(window_.Get(), WM_GETOBJECT, wParam, lParam);
 }
 
-LRESULT CALLBACK ColorPalette::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<ColorPalette*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (msg == WM_PAINT && self) {
-        self->OnPaint();
+LRESULT ColorPalette::WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT) {
+        OnPaint();
         return 0;
     }
-    if (msg == WM_GETOBJECT && self && self->window_.Get() == hwnd) return self->OnGetObject(wParam, lParam);
-    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_GETOBJECT && window_.Get() == hwnd) return OnGetObject(wParam, lParam);
+    return DefaultMessage(hwnd, msg, wParam, lParam);
 }
 
 void ColorPalette::OnPaint() noexcept {

@@ -10,10 +10,13 @@
 #include <string>
 
 #include "support/Handles.h"
+#include "support/WindowProcedure.h"
 #include "ui/ColorPaletteLayout.h"
 #include "ui/PaletteAccessible.h"
 
-class ColorPalette {
+class ColorPalette : private WindowProcedure<ColorPalette> {
+    friend class WindowProcedure<ColorPalette>;
+
 public:
     static constexpr wchar_t kClassName[] = L"ColorPicker";
 
@@ -52,7 +55,7 @@ private:
     };
     using UniqueHPalette = UniqueHandle<handle_traits::GdiObject<HPALETTE>>;
 
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static DrawingColors ReadDrawingColors() noexcept;
     static UniqueHPalette MakeLogicalPalette() noexcept;
     static bool RegisterPaletteClass() noexcept;
@@ -70,7 +73,7 @@ private:
     void SetHot(int cell) noexcept;
     void OnPaint() noexcept;
     void DrawCell(HDC dc, int cell) noexcept;
-    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam) noexcept;
+    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
     void Fill(HDC dc, const RECT& rect, COLORREF color) const noexcept;
 
     HWND button_;

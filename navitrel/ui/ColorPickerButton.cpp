@@ -9,7 +9,6 @@
 #include "ui/ColorPickerNotify.h"
 
 namespace {
-constexpr UINT_PTR kSubclassId = 0x43504B42;  // "CPKB"
 
 // Whether visual styles can work in this process: uxtheme.dll is there.
 // Probed once, under the module's lock.
@@ -40,9 +39,7 @@ ColorPickerButton::~ColorPickerButton() { Detach(); }
 
 bool ColorPickerButton::Attach(HWND button) noexcept {
     Detach();
-    if (!button || !::SetWindowSubclass(button, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
-        return false;
-    }
+    if (!subclass_.Attach(button, this)) return false;
     hwnd_ = button;
     ::SetWindowLongW(button, GWL_STYLE, ::GetWindowLongW(button, GWL_STYLE) | BS_OWNERDRAW);
     OpenTheme();
@@ -53,7 +50,7 @@ bool ColorPickerButton::Attach(HWND button) noexcept {
 void ColorPickerButton::Detach() noexcept {
     if (!hwnd_) return;
     CloseTheme();
-    ::RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
+    subclass_.Detach();
     hwnd_ = nullptr;
 }
 
@@ -72,49 +69,54 @@ void ColorPickerButton::SetColor(COLORREF color) noexcept {
     ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-LRESULT CALLBACK ColorPickerButton::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                 DWORD_PTR data) {
-    auto* self = reinterpret_cast<ColorPickerButton*>(data);
+bool ColorPickerButton::OnSubclassMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (msg) {
     case OCM_DRAWITEM:
-        self->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
+        OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        result = TRUE;
+        return true;
     case OCM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
-            self->Pick();
-            return 0;
+            Pick();
+            result = 0;
+            return true;
         }
         break;
     case WM_GETDLGCODE:
         // Enter opens the palette as Space does: the dialog must not take it
         // for its default button.
-        return OnGetDialogCode(reinterpret_cast<const MSG*>(lParam)) | ::DefSubclassProc(hwnd, msg, wParam, lParam);
+        result = OnGetDialogCode(reinterpret_cast<const MSG*>(lParam)) |
+                 WindowSubclass::CallNext(hwnd, msg, wParam, lParam);
+        return true;
     case WM_KEYDOWN:
         if (wParam == VK_RETURN) {
-            self->Pick();
-            return 0;
+            Pick();
+            result = 0;
+            return true;
         }
         break;
     case WM_MOUSEMOVE:
-        self->OnMouseMove();
+        OnMouseMove();
         break;
     case WM_MOUSELEAVE:
-        self->OnMouseLeave();
+        OnMouseLeave();
         break;
     case WM_CREATE:
     case WM_THEMECHANGED:
-        self->OpenTheme();
+        OpenTheme();
         break;
     case WM_DESTROY:
-        self->CloseTheme();
+        CloseTheme();
         break;
     case WM_NCDESTROY:
-        self->Detach();
+        // The subclass has gone already; the button is no longer ours.
+        CloseTheme();
+        hwnd_ = nullptr;
         break;
     default:
         break;
     }
-    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+    return false;
 }
 
 void ColorPickerButton::OnMouseMove() noexcept {

@@ -13,7 +13,9 @@
 #include <uxtheme.h>
 #include <string>
 
-class ColorPickerButton {
+#include "support/WindowSubclass.h"
+
+class ColorPickerButton final : private SubclassHandler {
 public:
     ColorPickerButton() noexcept;
     ~ColorPickerButton();
@@ -38,8 +40,7 @@ public:
     COLORREF EffectiveColor() const noexcept { return color_ == CLR_DEFAULT ? defaultColor_ : color_; }
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR data);
+    bool OnSubclassMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void Detach() noexcept;
     void OpenTheme() noexcept;
     void CloseTheme() noexcept;
@@ -58,4 +59,5 @@ private:
     std::wstring customText_ = L"More Colors...";
     bool hot_ = false;
     HTHEME theme_ = nullptr;
+    WindowSubclass subclass_;
 };

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/Handles.h"
-#include "ui/WindowSubclass.h"
+#include "support/WindowSubclass.h"
 
 class LinkControl : private SubclassHandler {
 public:

@@ -1,5 +1,6 @@
 #include "ui/ModalDialog.h"
 
+#include "support/EntryFirewall.h"
 #include "support/Module.h"
 
 INT_PTR ModalDialog::ShowModal(HWND parent) noexcept {
@@ -20,13 +21,12 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
         ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
     }
     if (!self) return FALSE;
-    try {
-        return self->Dispatch(msg, wParam, lParam);
-    } catch (...) {
-        // A dialog that cannot be set up ends at once, as if it could not be made.
-        if (msg == WM_INITDIALOG) ::EndDialog(hwnd, -1);
-        return FALSE;
-    }
+    return GuardedEntry([&] { return self->Dispatch(msg, wParam, lParam); },
+                        [&]() -> INT_PTR {
+                            // A dialog that cannot be set up ends at once, as if it could not be made.
+                            if (msg == WM_INITDIALOG) ::EndDialog(hwnd, -1);
+                            return FALSE;
+                        });
 }
 
 INT_PTR ModalDialog::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "support/EntryFirewall.h"
 #include "support/Module.h"
 #include "ui/ChildReflection.h"
 
@@ -48,11 +49,7 @@ INT_PTR CALLBACK OptionsPage::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     }
     auto* page = reinterpret_cast<OptionsPage*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!page) return FALSE;
-    try {
-        return page->HandleMessage(msg, wParam, lParam);
-    } catch (...) {
-        return FALSE;
-    }
+    return GuardedEntry([&] { return page->HandleMessage(msg, wParam, lParam); }, []() -> INT_PTR { return FALSE; });
 }
 
 INT_PTR OptionsPage::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

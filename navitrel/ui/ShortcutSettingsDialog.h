@@ -15,7 +15,7 @@
 #include "support/Handles.h"
 #include "ui/ModalDialog.h"
 #include "ui/ShortcutDialogOwner.h"
-#include "ui/WindowSubclass.h"
+#include "support/WindowSubclass.h"
 
 class ShortcutSettingsDialog : public ModalDialog, private SubclassHandler {
 public:
