@@ -22,7 +22,7 @@
 #include "model/IconLoader.h"
 #include "persist/ItemsFileLoader.h"
 #include "support/ComPtr.h"
-#include "support/GdiplusHandles.h"
+#include "support/GdiplusSession.h"
 #include "support/Handles.h"
 
 // Window frame values (extended style bits of the bar window).
@@ -136,7 +136,7 @@ protected:
     LRESULT CallListBoxProc(UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
 
     // Declared first: GDI+ is shut down after everything that draws with it.
-    UniqueGdiplusToken gdiplus_;
+    GdiplusSession gdiplus_;
     BarSettings settings_;  // holds the item font
     TooltipWindow tooltip_;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/GdiplusHandles.h"
+#include "support/GdiplusSession.h"
 
 // A folder of its own under %TEMP%, emptied and removed at scope end.
 class ScratchFolder {
@@ -22,16 +23,6 @@ public:
 
 private:
     std::wstring folder_;
-};
-
-// GDI+ started for one test, as the band object does for the bar.
-class GdiplusSession {
-public:
-    GdiplusSession();
-    bool Started() const { return token_.Valid(); }
-
-private:
-    UniqueGdiplusToken token_;
 };
 
 // One icon image: 32 bits per pixel (pixels are ARGB) or a palette of 2 or 16
