@@ -120,7 +120,7 @@ BarFigures BarRound(HWND full, HWND empty, const BarSettings& settings) {
     LARGE_INTEGER loaded = Now();
     figures.save = Milliseconds(start, saved);
     figures.load = Milliseconds(saved, loaded);
-    FreeAllEntries(empty);
+    ItemList(empty).FreeAll();
     return figures;
 }
 
@@ -222,7 +222,7 @@ int wmain() {
         for (const std::wstring& path : samples.Paths()) {
             ShellPidl target;
             if (!target.ParsePath(path.c_str())) continue;
-            AppendItem(full.Get(), settings, NewShortcutItem(target.Get()));
+            ItemList(full.Get(), settings).Append(NewShortcutItem(target.Get()));
             targets.push_back(std::move(target));
         }
         const int rows = int(::SendMessageW(full.Get(), LB_GETCOUNT, 0, 0));
@@ -242,7 +242,7 @@ int wmain() {
             floorLoad.push_back(bare.load);
         }
         ::DeleteFileW(floorFile.c_str());
-        FreeAllEntries(full.Get());
+        ItemList(full.Get()).FreeAll();
 
         std::printf("items_file: %d shortcuts to real files, %d rounds\n", rows, kRounds);
         std::printf("floor    median %9.1f ms  (DOM build + save + load, %d ParseDisplayName)\n", Median(floor),

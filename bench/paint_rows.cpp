@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureFile.h"
 #include "model/BarItem.h"
 #include "model/ItemList.h"
 #include "bar/RowPainter.h"
@@ -55,44 +56,12 @@ double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
     return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / frequency;
 }
 
-bool FindPngEncoder(CLSID* encoder) {
-    UINT count = 0;
-    UINT bytes = 0;
-    if (gdip::GdipGetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0) return false;
-    std::vector<BYTE> buffer(bytes);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (gdip::GdipGetImageEncoders(count, bytes, codecs) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (::lstrcmpiW(codecs[i].MimeType, L"image/png") == 0) {
-            *encoder = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
 // A 256 x 256 picture with soft edges and a transparent corner, saved as PNG.
 bool WriteSamplePng(const std::wstring& path) {
-    CLSID encoder{};
-    if (!FindPngEncoder(&encoder)) return false;
-    UniqueGpBitmap picture;
-    if (gdip::GdipCreateBitmapFromScan0(kPictureEdge, kPictureEdge, 0, PixelFormat32bppARGB, nullptr,
-                                        picture.Put()) != Gdiplus::Ok) {
-        return false;
-    }
-    {
-        BitmapBitsLock pixels(picture.Get(), Gdiplus::GpRect(0, 0, kPictureEdge, kPictureEdge),
-                              Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
-        if (!pixels.Locked()) return false;
-        for (UINT y = 0; y < kPictureEdge; ++y) {
-            UINT32* row = pixels.Row32(y);
-            for (UINT x = 0; x < kPictureEdge; ++x) {
-                const UINT32 alpha = (x + y < 64) ? 0 : std::min<UINT32>(255, x + y - 64);
-                row[x] = (alpha << 24) | (x << 16) | (y << 8) | 0x80;
-            }
-        }
-    }
-    return gdip::GdipSaveImageToFile(picture.Get(), path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
+    return host::WritePictureFile(path, L"image/png", kPictureEdge, kPictureEdge, [](int x, int y) {
+        const UINT32 alpha = (x + y < 64) ? 0 : std::min<UINT32>(255, UINT32(x + y - 64));
+        return (alpha << 24) | (UINT32(x) << 16) | (UINT32(y) << 8) | 0x80;
+    });
 }
 
 // Everything the floor's calls draw with, made once. The DCs are declared last so
@@ -165,7 +134,7 @@ struct PaintSurfaces {
     UniqueMemoryDc target;
     RowSurfaces rows;  // kept between paints, as the bar window keeps its own
     ~PaintSurfaces() {
-        if (list) FreeAllEntries(list.Get());
+        if (list) ItemList(list.Get()).FreeAll();
     }
 };
 
@@ -185,7 +154,7 @@ bool MakePaintSurfaces(HDC screen, const std::wstring& pngPath, PaintSurfaces& s
         item->name = L"Picture " + std::to_wstring(i + 1);
         item->imageBitmap = LoadItemImage(pngPath.c_str());
         item->imagePath = pngPath;
-        if (!item->imageBitmap || AppendItem(s.list.Get(), s.settings, std::move(item)) < 0) return false;
+        if (!item->imageBitmap || ItemList(s.list.Get(), s.settings).Append(std::move(item)) < 0) return false;
     }
     s.target.Reset(::CreateCompatibleDC(screen));
     s.targetBitmap.Reset(::CreateCompatibleBitmap(screen, kRowWidth, kRows * kRowHeight));

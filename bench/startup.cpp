@@ -33,7 +33,7 @@
 #include "persist/BarFilePaths.h"
 #include "persist/XmlDom.h"
 #include "server/BandObject.h"
-#include "server/ClassIds.h"
+#include "support/ClassIds.h"
 #include "support/Handles.h"
 
 namespace {
@@ -197,12 +197,10 @@ BarFigures BarRound(int rows) {
     if (!folder.Open(options)) return figures;
     ComPtr<IUnknown> band;
     if (FAILED(BandObject::CreateInstance(nullptr, IID_IUnknown, band.PutVoid()))) return figures;
-    CLSID clsid{};
-    ::CLSIDFromString(kBandClsidText, &clsid);
     Probe probe(folder.Window());
     PumpFor(20);  // the probe is under way; this thread answers it meanwhile
     const LARGE_INTEGER start = Now();
-    folder.HostBand(band.Get(), clsid);
+    folder.HostBand(band.Get(), kBandClsid);
     figures.sited = Milliseconds(start, Now());
     ComPtr<IOleWindow> window;
     HWND bar = nullptr;

@@ -6,13 +6,11 @@
 #include <windows.h>
 #include <string>
 
+#include "support/ClassIds.h"
 #include "support/ComPtr.h"
 #include "support/Handles.h"
 
 namespace dock {
-
-// {377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}, the band's class.
-extern const CLSID kBandClsid;
 
 struct LoadedBand {
     // Set when the band came from the DLL beside the program. Declared first:

@@ -4,28 +4,11 @@
 #include <shlguid.h>
 #include <shlobj.h>
 
+#include "support/BrowserBarArguments.h"
+
 namespace dock {
 
 namespace {
-
-// The band's CLSID arrives as VT_BSTR text in braces.
-bool ReadClsid(const VARIANT* value, CLSID& clsid) noexcept {
-    if (!value || value->vt != VT_BSTR || !value->bstrVal) return false;
-    return ::CLSIDFromString(value->bstrVal, &clsid) == NOERROR;
-}
-
-// Show unless told VARIANT_FALSE; a missing argument means show.
-bool ReadShow(const VARIANT* value) noexcept {
-    if (!value || value->vt == VT_EMPTY || value->vt == VT_ERROR) return true;
-    if (value->vt == VT_BOOL) return value->boolVal != VARIANT_FALSE;
-    VARIANT converted;
-    ::VariantInit(&converted);
-    bool show = true;
-    if (SUCCEEDED(::VariantChangeType(&converted, const_cast<VARIANT*>(value), 0, VT_BOOL)))
-        show = converted.boolVal != VARIANT_FALSE;
-    ::VariantClear(&converted);
-    return show;
-}
 
 // Runs the default command of a path or of an item identifier list, as the
 // shell would on a double click: a folder opens in a new file-manager window.
@@ -45,13 +28,14 @@ HRESULT ShellOpen(HWND owner, const wchar_t* path, const void* idList) noexcept 
 
 }  // namespace
 
-const InterfaceEntry DockBrowser::kInterfaces[5] = {
+const InterfaceEntry kDockBrowserInterfaces[] = {
     INTERFACE_ENTRY_IID(DockBrowser, IID_IWebBrowser2, IWebBrowser2),
     INTERFACE_ENTRY_IID(DockBrowser, IID_IWebBrowserApp, IWebBrowser2),
     INTERFACE_ENTRY_IID(DockBrowser, IID_IWebBrowser, IWebBrowser2),
     INTERFACE_ENTRY_IID(DockBrowser, IID_IDispatch, IWebBrowser2),
     INTERFACE_ENTRY_IID(DockBrowser, IID_IServiceProvider, IServiceProvider),
 };
+const InterfaceTable DockBrowser::kInterfaces{kDockBrowserInterfaces};
 
 HRESULT DockBrowser::Create(DockBrowserHost* host, const CLSID& bandClsid, ComPtr<DockBrowser>& out) noexcept {
     out.Reset();
@@ -85,10 +69,10 @@ STDMETHODIMP DockBrowser::get_HWND(SHANDLE_PTR* out) noexcept {
 // to show it again changes nothing; other bars are not the dock's to show.
 STDMETHODIMP DockBrowser::ShowBrowserBar(VARIANT* clsidArg, VARIANT* show, VARIANT*) noexcept {
     CLSID clsid{};
-    if (!ReadClsid(clsidArg, clsid)) return E_INVALIDARG;
+    if (!ReadBrowserBarClsid(clsidArg, clsid)) return E_INVALIDARG;
     if (!host_) return E_FAIL;
     if (!::IsEqualCLSID(clsid, bandClsid_)) return E_NOTIMPL;
-    if (!ReadShow(show)) host_->RequestClose();
+    if (!ReadBrowserBarShow(show)) host_->RequestClose();
     return S_OK;
 }
 

@@ -27,7 +27,7 @@ protected:
 
 class DockBrowser final : public ComObject<DockBrowser, IWebBrowser2, IServiceProvider> {
 public:
-    static const InterfaceEntry kInterfaces[5];
+    static const InterfaceTable kInterfaces;
 
     static HRESULT Create(DockBrowserHost* host, const CLSID& bandClsid, ComPtr<DockBrowser>& out) noexcept;
     // The dock is closing: nothing reaches it any more.

@@ -43,7 +43,7 @@ int RunDock() {
         return dock::kExitBarUnavailable;
     }
     dock::DockWindow window;
-    const HRESULT hr = window.Open(loaded.band.Get(), dock::kBandClsid);
+    const HRESULT hr = window.Open(loaded.band.Get(), kBandClsid);
     loaded.band.Reset();
     if (FAILED(hr)) {
         wchar_t text[160] = L"";

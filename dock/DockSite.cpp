@@ -4,11 +4,12 @@
 
 namespace dock {
 
-const InterfaceEntry DockSite::kInterfaces[3] = {
+const InterfaceEntry kDockSiteInterfaces[] = {
     INTERFACE_ENTRY_IID(DockSite, IID_IOleWindow, IOleWindow),
     INTERFACE_ENTRY_IID(DockSite, IID_IInputObjectSite, IInputObjectSite),
     INTERFACE_ENTRY_IID(DockSite, IID_IServiceProvider, IServiceProvider),
 };
+const InterfaceTable DockSite::kInterfaces{kDockSiteInterfaces};
 
 HRESULT DockSite::Create(HWND window, IServiceProvider* browser, ComPtr<DockSite>& out) noexcept {
     out.Reset();

@@ -16,7 +16,7 @@ namespace dock {
 
 class DockSite final : public ComObject<DockSite, IOleWindow, IInputObjectSite, IServiceProvider> {
 public:
-    static const InterfaceEntry kInterfaces[3];
+    static const InterfaceTable kInterfaces;
 
     static HRESULT Create(HWND window, IServiceProvider* browser, ComPtr<DockSite>& out) noexcept;
     // The dock is closing: GetWindow fails and the browser is let go.

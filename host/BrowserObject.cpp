@@ -3,29 +3,11 @@
 #include <shlguid.h>
 #include <new>
 #include "FolderWindow.h"
+#include "support/BrowserBarArguments.h"
 
 namespace host {
 
 namespace {
-
-// The bar's CLSID arrives as VT_BSTR text in braces.
-HRESULT ReadClsid(const VARIANT* value, CLSID& clsid) {
-    if (!value || value->vt != VT_BSTR || !value->bstrVal) return E_INVALIDARG;
-    return ::CLSIDFromString(value->bstrVal, &clsid) == NOERROR ? S_OK : E_INVALIDARG;
-}
-
-// Show unless told VARIANT_FALSE; a missing argument means show.
-bool ReadShow(const VARIANT* value) {
-    if (!value || value->vt == VT_EMPTY || value->vt == VT_ERROR) return true;
-    if (value->vt == VT_BOOL) return value->boolVal != VARIANT_FALSE;
-    VARIANT converted;
-    ::VariantInit(&converted);
-    bool show = true;
-    if (SUCCEEDED(::VariantChangeType(&converted, const_cast<VARIANT*>(value), 0, VT_BOOL)))
-        show = converted.boolVal != VARIANT_FALSE;
-    ::VariantClear(&converted);
-    return show;
-}
 
 }  // namespace
 
@@ -76,10 +58,9 @@ STDMETHODIMP BrowserObject::get_HWND(SHANDLE_PTR* out) {
 
 STDMETHODIMP BrowserObject::ShowBrowserBar(VARIANT* clsidArg, VARIANT* show, VARIANT*) {
     CLSID clsid;
-    HRESULT hr = ReadClsid(clsidArg, clsid);
-    if (FAILED(hr)) return hr;
+    if (!ReadBrowserBarClsid(clsidArg, clsid)) return E_INVALIDARG;
     if (!window_ || !window_->Window()) return E_FAIL;
-    return window_->ShowBrowserBar(clsid, ReadShow(show));
+    return window_->ShowBrowserBar(clsid, ReadBrowserBarShow(show));
 }
 
 // Everything below is not part of what the bar relies on.

@@ -18,14 +18,13 @@
 #include <shlobj.h>
 #include <cstdio>
 #include <string>
+#include "support/ClassIds.h"
 #include "support/Handles.h"
 #include "FolderWindow.h"
 #include "WindowCapture.h"
 
 namespace {
 
-// {377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}
-const CLSID kBandClsid = {0x377d8121, 0xefaa, 0x4d1c, {0x98, 0x1b, 0x8b, 0xfa, 0xd9, 0xf1, 0x0d, 0xe3}};
 constexpr DWORD kPaintTimeoutMs = 10000;
 
 struct Arguments {

@@ -5,8 +5,9 @@
 # A program from anywhere else works only on the machine where someone put it.
 #
 # Run after configuring. It reads, for each architecture:
-#   build/<arch>/build.ninja and the files it includes: compilers, resource and
-#     IDL compilers, archiver, link steps and every custom command;
+#   the command lines ninja gives for build/<arch> (ninja -t commands):
+#     compilers, resource and IDL compilers, archiver, link steps and every
+#     custom command;
 #   build/<arch>/**/CTestTestfile.cmake: what ctest starts;
 # adds what the compiler drivers and windres start in turn (assembler, linker,
 # preprocessor), and SCRIPT_PROGRAMS from scripts/lib.sh.
@@ -23,19 +24,16 @@ archs=("$@")
 
 # ---- What the build files run -------------------------------------------
 
-# Prints the command lines of a ninja file and of the files it includes, with
-# ninja's own variables removed and its escapes undone.
+# Prints every command line the build runs, as ninja itself expands them (those
+# of all its targets and the one that configures the build again), without the
+# words that name no program: options (but -E, as in "cmake -E env") and the
+# files a command reads or writes. The lines of one kind then become one.
 ninja_commands() {
-  local file=$1 dir
-  dir=$(dirname "$file")
-  sed -e ':a' -e '/\$$/{N;s/\$\n[[:space:]]*//;ba' -e '}' "$file" |
-    sed -n -E 's/^[[:space:]]+(command|COMMAND|PRE_LINK|POST_BUILD|LAUNCHER|CODE_CHECK)[[:space:]]*=[[:space:]]*//p' |
-    sed -E -e 's/\$\$/\x01/g' -e 's/\$\{[A-Za-z0-9_.-]+\}|\$[A-Za-z0-9_-]+//g' \
-           -e 's/\$([ :])/\1/g' -e 's/\x01/$/g'
-  local inc
-  while read -r inc; do
-    ninja_commands "$dir/$inc"
-  done < <(sed -n -E 's/^(include|subninja)[[:space:]]+//p' "$file")
+  local char='([^ \\"'\'']|\\.|"[^"]*"|'\''[^'\'']*'\'')'
+  local files='(cpp|c|obj|o|d|h|hxx|rc|res|a|exe|dll|idl|tlb|cmake|in|md|manifest|def|ico|png|xml)'
+  { ninja -C "$1" -t commands; ninja -C "$1" -t commands build.ninja; } |
+    sed -E -e "s/ -(E$char|[^E \\\"'])$char*//g" \
+           -e ':a' -e "s/ $char+\\.$files( |\$)/\\3/" -e 'ta' | sort -u
 }
 
 # Prints the commands ctest starts (the test programs or their emulator).
@@ -202,7 +200,7 @@ for arch in "${archs[@]}"; do
     exit 2
   fi
   SIMPLE_COMMANDS=()
-  split_commands "$(ninja_commands "$dir/build.ninja" | sort -u)"
+  split_commands "$(ninja_commands "$dir")"
   for cmd in "${SIMPLE_COMMANDS[@]}"; do
     programs_of "$cmd"
     for prog in "${PROGRAMS[@]}"; do

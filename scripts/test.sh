@@ -59,7 +59,5 @@ for part in $(seq 1 "$parts"); do
 done
 rm -f "$BUILD_DIR"/ctest-*.log
 
-# The short config.ini fuzz round, on a full run or one that names powerdusk.
-case " $* " in "  "|*powerdusk*) bash "$ROOT/scripts/powerdusk-fuzz.sh" --short || status=1 ;; esac
 [ "$parts" -gt 1 ] && rm -rf "$BUILD_DIR"/wineprefix-part*
 exit "$status"

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "FolderWindow.h"
+#include "support/ClassIds.h"
 #include "LayeredRecorder.h"
 #include "SceneDriving.h"
 #include "WindowCapture.h"
@@ -12,8 +13,6 @@ namespace shots {
 
 namespace {
 
-// {377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}
-const CLSID kBandClsid = {0x377d8121, 0xefaa, 0x4d1c, {0x98, 0x1b, 0x8b, 0xfa, 0xd9, 0xf1, 0x0d, 0xe3}};
 constexpr RECT kWindowBounds{20, 20, 660, 440};
 // Where the pointer waits, away from every window of a scene.
 constexpr POINT kParkedPointer{1270, 1010};

@@ -11,8 +11,7 @@ std::wstring BarAccessible::ListName() const {
 }
 
 int BarAccessible::EntryCount() const noexcept {
-    const LRESULT count = ::SendMessageW(ListWindow(), LB_GETCOUNT, 0, 0);
-    return count > 0 ? static_cast<int>(count) : 0;
+    return bar_.Items().Count();
 }
 
 bool BarAccessible::Entry(int index, AccessibleEntry& out) const {
@@ -26,16 +25,16 @@ bool BarAccessible::Entry(int index, AccessibleEntry& out) const {
     ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rect), 2);
     out = AccessibleEntry();
     out.screen = rect;
-    if (IsSeparator(list, index)) {
+    if (bar_.Items().IsSeparator(index)) {
         out.role = ROLE_SYSTEM_SEPARATOR;
         if (!onScreen) out.state |= STATE_SYSTEM_OFFSCREEN;
         return true;
     }
-    if (IsSpacer(list, index)) {
+    if (bar_.Items().IsSpacer(index)) {
         out.state = STATE_SYSTEM_INVISIBLE;
         return true;
     }
-    if (const BarItem* item = ItemAt(list, index)) out.name = item->name;
+    if (const BarItem* item = bar_.Items().At(index)) out.name = item->name;
     out.state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
     if (!onScreen) out.state |= STATE_SYSTEM_OFFSCREEN;
     if (SelectedEntry() == index) {
@@ -55,6 +54,6 @@ int BarAccessible::SelectedEntry() const noexcept {
 
 bool BarAccessible::DoDefaultAction(int index) noexcept {
     const HWND list = ListWindow();
-    if (IsSeparator(list, index) || IsSpacer(list, index) || !ItemAt(list, index)) return false;
+    if (!bar_.Items().IsShortcut(index)) return false;
     return ::PostMessageW(list, BarWindow::kOpenRowMessage, WPARAM(index), 0) != FALSE;
 }

@@ -173,10 +173,10 @@ void BarWindow::BuildContextMenu(HMENU menu, POINT client) {
     const bool inRow = HIWORD(found) == 0 &&
                        ::SendMessageW(hwnd_, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect)) != LB_ERR &&
                        ::PtInRect(&rect, client);
-    if (inRow && !IsSeparator(hwnd_, row)) {
-        ContextRow = row;
+    contextRow_ = inRow ? row : -1;
+    if (inRow && !items_.IsSeparator(row)) {
         ::SendMessageW(hwnd_, LB_SETCURSEL, row, 0);
-        const BarItem* item = ItemAt(hwnd_, row);
+        const BarItem* item = items_.At(row);
         const std::wstring name = item ? item->name : std::wstring();
         AddShellItemMenu(menu, item, name);
         InsertText(menu, kCommandSeparatorBelow, L"Add Separator Below [" + name + L"]");
@@ -186,11 +186,7 @@ void BarWindow::BuildContextMenu(HMENU menu, POINT client) {
         return;
     }
     InsertText(menu, kCommandAddSeparator, L"Add Seperator");
-    ContextRow = -1;
-    if (inRow) {
-        InsertText(menu, kCommandRemoveSeparator, L"Remove Seperator");
-        ContextRow = row;
-    }
+    if (inRow) InsertText(menu, kCommandRemoveSeparator, L"Remove Seperator");
 }
 
 void BarWindow::AddShellItemMenu(HMENU menu, const BarItem* item, const std::wstring& name) {
@@ -233,16 +229,15 @@ void BarWindow::InvokeShellCommand(UINT command, POINT screen) {
 }
 
 void BarWindow::RunMenuCommand(UINT command) {
-    HWND list = hwnd_;
     switch (command) {
     case kCommandOptions: host_.OpenOptions(); break;
-    case kCommandEdit: host_.EditItem(ContextRow); break;
-    case kCommandSeparatorBelow: InsertSeparator(list, settings_, ContextRow + 1); break;
-    case kCommandSeparatorAbove: InsertSeparator(list, settings_, ContextRow); break;
-    case kCommandAddSeparator: InsertSeparator(list, settings_, -1); break;
+    case kCommandEdit: host_.EditItem(contextRow_); break;
+    case kCommandSeparatorBelow: items_.InsertSeparator(contextRow_ + 1); break;
+    case kCommandSeparatorAbove: items_.InsertSeparator(contextRow_); break;
+    case kCommandAddSeparator: items_.InsertSeparator(-1); break;
     case kCommandAbout: host_.ShowAbout(); break;
     case kCommandRemoveShortcut:
-    case kCommandRemoveSeparator: RemoveEntry(list, ContextRow, TRUE); break;
+    case kCommandRemoveSeparator: items_.Remove(contextRow_, true); break;
     case kCommandSave: host_.SaveFiles(); break;
     case kCommandReload: host_.ReloadFiles(); break;
     case kCommandClose: host_.CloseBar(); break;

@@ -32,9 +32,9 @@ void BarWindow::OnDpiChangedAfterParent() {
     if (IconRequestSize() != iconSizeBefore) {
         // Icons of the other size are made again; until they come the rows
         // show their placeholders.
-        const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
+        const int count = items_.Count();
         for (int row = 0; row < count; ++row) {
-            BarItem* item = ItemAt(bar, row);
+            BarItem* item = items_.At(row);
             if (!item || !item->icon || item->target.Empty()) continue;
             item->icon.Reset();
             item->iconPending = true;

@@ -75,6 +75,7 @@ HRESULT BarDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* 
 }
 
 HRESULT BarDropTarget::DragOver(DWORD keys, POINTL point, DWORD* effect) noexcept {
+    ItemList& items = bar_.Items();
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
     if (ComPtr<IDropTargetHelper> helper = DragImage()) {
         POINT at = ToPoint(point);
@@ -82,7 +83,7 @@ HRESULT BarDropTarget::DragOver(DWORD keys, POINTL point, DWORD* effect) noexcep
     }
     if (effect) *effect = OwnEffect(offered);
     HWND list = bar_.BarHwnd();
-    if (::SendMessageW(list, LB_GETCOUNT, 0, 0) <= 0) {
+    if (items.Count() <= 0) {
         EndRowTarget();
         return S_OK;
     }
@@ -93,19 +94,19 @@ HRESULT BarDropTarget::DragOver(DWORD keys, POINTL point, DWORD* effect) noexcep
     if (!hit.inRow) {
         // Below the last row or off the list.
         EndRowTarget();
-        RemoveSpacers(list);
+        items.RemoveSpacers();
         ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         return S_OK;
     }
     if (::SendMessageW(list, LB_GETCURSEL, 0, 0) != hit.index) ::SendMessageW(list, LB_SETCURSEL, hit.index, 0);
-    if (!IsSpacer(list, hit.index) && !malformed_) MoveGap(hit, client);
+    if (!items.IsSpacer(hit.index) && !malformed_) MoveGap(hit, client);
 
     // A row's own target answers only while the pointer is in that row's
     // middle band, as the rows stand now the gap has moved: anywhere else the
     // drop lands between rows and the bar answers for itself. (A target left
     // answering after the pointer moved on would decide the drop of a gap.)
     const RowHit now = HitTest(client);
-    if (now.inRow && InMiddleBand(now.rect, client) && !IsSpacer(list, now.index) && !IsSeparator(list, now.index))
+    if (now.inRow && InMiddleBand(now.rect, client) && !items.IsSpacer(now.index) && !items.IsSeparator(now.index))
         OverShortcutRow(now.index, keys, point, offered, effect);
     else
         EndRowTarget();
@@ -113,12 +114,12 @@ HRESULT BarDropTarget::DragOver(DWORD keys, POINTL point, DWORD* effect) noexcep
 }
 
 bool BarDropTarget::IsEnteredRow(int index) const noexcept {
-    const BarItem* item = ItemAt(bar_.BarHwnd(), index);
+    const BarItem* item = bar_.Items().At(index);
     return item && enteredRow_ != 0 && item->identity == enteredRow_;
 }
 
 void BarDropTarget::OverShortcutRow(int index, DWORD keys, POINTL point, DWORD offered, DWORD* effect) noexcept {
-    const BarItem* item = ItemAt(bar_.BarHwnd(), index);
+    const BarItem* item = bar_.Items().At(index);
     const UINT64 identity = item ? item->identity : 0;
     if (identity == 0 || identity != enteredRow_) {
         EndRowTarget();
@@ -134,7 +135,7 @@ void BarDropTarget::OverShortcutRow(int index, DWORD keys, POINTL point, DWORD o
 void BarDropTarget::EnterRow(int index, DWORD keys, POINTL point, DWORD offered, DWORD* effect) noexcept {
     // A drag whose array is not whole never reaches a shell item's own target.
     if (malformed_) return;
-    BarItem* item = ItemAt(bar_.BarHwnd(), index);
+    BarItem* item = bar_.Items().At(index);
     if (!item || item->target.Empty()) return;
     ComPtr<IDropTarget> target;
     if (FAILED(item->target.GetUIObject(bar_.BarHwnd(), IID_IDropTarget, target.PutVoid())) || !target) return;
@@ -149,23 +150,24 @@ void BarDropTarget::EnterRow(int index, DWORD keys, POINTL point, DWORD offered,
 }
 
 void BarDropTarget::MoveGap(const RowHit& hit, POINT client) noexcept {
+    ItemList& items = bar_.Items();
     const BarSettings& settings = bar_.Settings();
     if (settings.ItemLock) return;
     HWND list = bar_.BarHwnd();
     const RECT band = MiddleBand(hit.rect);
     if (::PtInRect(&band, client)) return;
-    const int count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+    const int count = items.Count();
     bool open = false;
     if (client.y < band.top) {
-        open = !IsSpacer(list, hit.index - 1);
+        open = !items.IsSpacer(hit.index - 1);
     } else if (client.y > band.bottom) {
         const int below = hit.index + 1 < count ? hit.index + 1 : count - 1;
-        open = !IsSpacer(list, below);
+        open = !items.IsSpacer(below);
     }
     // The lower part after a gap above also lands here: InsertSpacer removes the
     // gap first, the row moves up and the new gap comes just below it.
     if (!open) return;
-    InsertSpacer(list, settings, hit.index, FALSE);
+    items.InsertSpacer(hit.index, false);
     ::SendMessageW(list, LB_SETCURSEL, hit.index, 0);
 }
 
@@ -184,7 +186,7 @@ void BarDropTarget::EndDrag() noexcept {
 }
 
 HRESULT BarDropTarget::DragLeave() noexcept {
-    RemoveSpacers(bar_.BarHwnd());
+    bar_.Items().RemoveSpacers();
     if (ComPtr<IDropTargetHelper> helper = DragImage()) helper->DragLeave();
     EndRowTarget();
     EndDrag();
@@ -192,17 +194,18 @@ HRESULT BarDropTarget::DragLeave() noexcept {
 }
 
 int BarDropTarget::DropPosition(const RowHit& hit) noexcept {
-    HWND list = bar_.BarHwnd();
+    ItemList& items = bar_.Items();
     int position = hit.index;  // no gap beside the row: before it
-    if (IsSpacer(list, hit.index + 1))
+    if (items.IsSpacer(hit.index + 1))
         position = hit.index + 1;
-    else if (IsSpacer(list, hit.index - 1))
+    else if (items.IsSpacer(hit.index - 1))
         position = hit.index - 1;
-    RemoveSpacers(list);
+    items.RemoveSpacers();
     return position;
 }
 
 HRESULT BarDropTarget::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept {
+    ItemList& items = bar_.Items();
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
     if (ComPtr<IDropTargetHelper> helper = DragImage()) {
         POINT at = ToPoint(point);
@@ -210,17 +213,17 @@ HRESULT BarDropTarget::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* 
     }
     HWND list = bar_.BarHwnd();
     int position = -1;
-    if (::SendMessageW(list, LB_GETCOUNT, 0, 0) > 0) {
+    if (items.Count() > 0) {
         POINT client = ToPoint(point);
         ::ScreenToClient(list, &client);
         const RowHit hit = HitTest(client);
         if (!hit.inRow) {
-            RemoveSpacers(list);
-        } else if (IsSpacer(list, hit.index)) {
-            RemoveSpacers(list);
+            items.RemoveSpacers();
+        } else if (items.IsSpacer(hit.index)) {
+            items.RemoveSpacers();
             position = hit.index;  // the new rows take the gap's place
         } else if (rowTarget_ && !malformed_ && InMiddleBand(hit.rect, client) && IsEnteredRow(hit.index)) {
-            RemoveSpacers(list);
+            items.RemoveSpacers();
             ComPtr<IDropTarget> target = std::move(rowTarget_);
             if (FAILED(target->Drop(data, keys, point, effect)) && effect) *effect = DROPEFFECT_NONE;
             EndDrag();
@@ -260,7 +263,7 @@ void BarDropTarget::AddShortcuts(IDataObject* data, int position, DWORD* effect,
         std::unique_ptr<BarItem> item = NewShortcutItem(lists[i].Get(), IconTiming::Later, &name);
         if (!item) continue;
         const int at = position == -1 ? -1 : position + added;
-        if (InsertItem(list, settings, std::move(item), at) >= 0) ++added;
+        if (bar_.Items().Insert(std::move(item), at) >= 0) ++added;
     }
     if (named > BarWindow::kMostDroppedItems)
         ::PostMessageW(list, BarWindow::kItemsLeftOutMessage, WPARAM(named - BarWindow::kMostDroppedItems), 0);

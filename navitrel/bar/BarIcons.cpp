@@ -4,7 +4,6 @@
 #include "bar/BarWindow.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "model/BarItem.h"
@@ -12,12 +11,11 @@
 #include "model/ShortcutItem.h"
 
 void BarWindow::RequestMissingIcons() noexcept {
-    HWND bar = BarHwnd();
-    const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
+    const int count = items_.Count();
     for (int row = 0; row < count; ++row) {
-        BarItem* item = ItemAt(bar, row);
+        BarItem* item = items_.At(row);
         if (!item || !item->iconPending || item->icon || item->targetPending) continue;
-        if (item->target.Empty() || !iconLoader_.Request(bar, *item, IconRequestSize())) {
+        if (item->target.Empty() || !iconLoader_.Request(hwnd_, *item, IconRequestSize())) {
             item->icon = CachedShellIcon(item->target, IconRequestSize());
             item->iconPending = false;
         }
@@ -29,29 +27,16 @@ void BarWindow::RequestMissingIcons() noexcept {
 // entry being dragged); an icon whose item is gone is freed here.
 void BarWindow::OnIconsArrived() {
     std::vector<IconResult> arrived = iconLoader_.TakeArrived();
-    if (arrived.empty()) return;
-    std::unordered_map<UINT64, IconResult*> waiting;
-    for (IconResult& result : arrived) waiting[result.identity] = &result;
-
-    auto deliver = [&waiting](BarItem* item) {
-        if (!item || !item->iconPending) return false;
-        auto found = waiting.find(item->identity);
-        if (found == waiting.end()) return false;
-        if (!item->icon) item->icon = std::move(found->second->icon);
+    for (IconResult& result : arrived) {
+        const int row = items_.FindRow(result.identity);
+        BarItem* item = row >= 0 ? items_.At(row) : DraggedItem(result.identity);
+        if (!item || !item->iconPending) continue;
+        if (!item->icon) item->icon = std::move(result.icon);
         item->iconPending = false;
-        waiting.erase(found);
-        return true;
-    };
-
-    HWND bar = BarHwnd();
-    const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
-    for (int row = 0; row < count && !waiting.empty(); ++row) {
-        if (!deliver(ItemAt(bar, row))) continue;
         RECT rect{};
-        if (::SendMessageW(bar, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR)
-            ::InvalidateRect(bar, &rect, FALSE);
+        if (row >= 0 && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR)
+            ::InvalidateRect(hwnd_, &rect, FALSE);
     }
-    if (dragRecord_) deliver(dragRecord_->item.get());
 }
 
 // The window goes: the icon work stops, the paint surfaces and whatever
@@ -62,6 +47,6 @@ void BarWindow::OnDestroy() {
     surfaces_.Free();
     RemoveSiteSubclass();
     EndDragWithWindow();
-    FreeAllEntries(hwnd_);
+    items_.FreeAll();
     SetMsgHandled(FALSE);  // the list box ends its own state too
 }

@@ -1,11 +1,13 @@
 // The bar window's part in loading its items file: the rows and targets the
 // loader has for it are taken a slice at a time, so the bar's thread keeps
-// answering while a long file comes in.
+// answering while a long file comes in. The bar puts the rows in; rows of the
+// file are no change to it.
 #include "bar/BarWindow.h"
 
 #include "model/BarItem.h"
 #include "model/ItemList.h"
 #include "model/ShortcutItem.h"
+#include "support/ScopedRedraw.h"
 
 namespace {
 
@@ -27,31 +29,47 @@ BarFileState BarWindow::StartItemsLoad(bool firstStartWhenEmpty) noexcept {
 
 void BarWindow::OnItemsLoad() { DeliverItems(kSliceMilliseconds); }
 
-void BarWindow::FinishItemsRead() noexcept {
-    if (!itemsLoader_.Active() || !hwnd_) return;
-    const unsigned changes = ChangeCount;
-    itemsLoader_.FinishRead(
-        hwnd_, settings_, [this](UINT64 identity) { return DraggedItem(identity); },
-        [this](BarItem& item) { RequestIcon(item); });
-    ChangeCount = changes;  // rows of the file are no change to it
+ItemsFileLoader::Receiver BarWindow::ItemsReceiver() noexcept {
+    ItemsFileLoader::Receiver to;
+    to.putRow = [this](std::unique_ptr<BarItem> item) {
+        return (item ? items_.Append(std::move(item)) : items_.InsertSeparator(-1)) >= 0;
+    };
+    to.find = [this](UINT64 identity) {
+        BarItem* item = items_.Find(identity);
+        return item ? item : DraggedItem(identity);
+    };
+    to.targetArrived = [this](BarItem& item) { RequestIcon(item); };
+    to.entriesChanged = [this] { ::InvalidateRect(hwnd_, nullptr, FALSE); };
+    return to;
 }
 
-// Rows the loader appends are no change to the file. When the load ends with
-// no row at all, the bar gets its first-start entries (at start only).
+void BarWindow::FinishItemsRead() noexcept {
+    if (!itemsLoader_.Active() || !hwnd_) return;
+    if (itemsLoader_.WaitUntilRead()) PutInItems(0);
+}
+
+// Rows and targets of the file, as far as they came within budgetMs (0: no
+// limit); true while more is to come.
+bool BarWindow::PutInItems(DWORD budgetMs) noexcept {
+    ItemList::Loading loading(items_);
+    // Many rows at once: the list box neither repaints nor updates its
+    // scroll bar for each; it does both once at the end.
+    ScopedRedrawOff quiet(hwnd_, itemsLoader_.RowsWaiting() > 1);
+    return itemsLoader_.Deliver(budgetMs, ItemsReceiver());
+}
+
+// When the load ends with no row at all, the bar gets its first-start
+// entries (at start only); they are no change either.
 void BarWindow::DeliverItems(DWORD budgetMs) noexcept {
     if (!itemsLoader_.Active() || !hwnd_) return;
-    const unsigned changes = ChangeCount;
-    const bool more = itemsLoader_.Deliver(
-        hwnd_, settings_, budgetMs, [this](UINT64 identity) { return DraggedItem(identity); },
-        [this](BarItem& item) { RequestIcon(item); });
+    const bool more = PutInItems(budgetMs);
     // A file that would not open gives no first-start entries: the bar shows
     // nothing until a later read succeeds.
-    if (!more && firstStartWhenEmpty_ && itemsLoader_.State() != BarFileState::Unopened &&
-        ::SendMessageW(hwnd_, LB_GETCOUNT, 0, 0) <= 0) {
-        AddDefaultItems(hwnd_, settings_);
+    if (!more && firstStartWhenEmpty_ && itemsLoader_.State() != BarFileState::Unopened && items_.Count() <= 0) {
+        ItemList::Loading loading(items_);
+        items_.AddDefaults();
         RequestMissingIcons();
     }
-    ChangeCount = changes;
 }
 
 BarItem* BarWindow::DraggedItem(UINT64 identity) noexcept {

@@ -14,7 +14,6 @@
 #include "bar/BarWindow.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "model/ItemList.h"
 #include "support/AccessibleList.h"
@@ -23,15 +22,6 @@ namespace {
 
 // Keys typed within this time make one name to look for.
 constexpr DWORD kTypeAheadPauseMs = 1000;
-
-bool IsShortcutRow(HWND list, int row) noexcept {
-    return row >= 0 && !IsSeparator(list, row) && !IsSpacer(list, row) && ItemAt(list, row) != nullptr;
-}
-
-int RowCount(HWND list) noexcept {
-    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
-    return count > 0 ? static_cast<int>(count) : 0;
-}
 
 bool KeyDown(int key) noexcept { return ::GetKeyState(key) < 0; }
 
@@ -50,9 +40,9 @@ int BarWindow::SelectedRow() const noexcept {
 
 // The first shortcut row from row on (row itself included) in direction, or -1.
 int BarWindow::ShortcutFrom(int row, int direction) const noexcept {
-    const int count = RowCount(hwnd_);
+    const int count = items_.Count();
     for (; row >= 0 && row < count; row += direction)
-        if (IsShortcutRow(hwnd_, row)) return row;
+        if (items_.IsShortcut(row)) return row;
     return -1;
 }
 
@@ -66,7 +56,7 @@ void BarWindow::SelectByKey(int row) noexcept {
 int BarWindow::PageTarget(int selected, int direction) const noexcept {
     RECT client{};
     ::GetClientRect(hwnd_, &client);
-    const int count = RowCount(hwnd_);
+    const int count = items_.Count();
     int page = 0;
     for (int row = std::max(selected, 0), height = 0; row >= 0 && row < count; row += direction) {
         const int rowHeight = static_cast<int>(::SendMessageW(hwnd_, LB_GETITEMHEIGHT, WPARAM(row), 0));
@@ -89,23 +79,23 @@ void BarWindow::OnKeyDown(WPARAM key) {
         if (moveKeys) {
             MoveSelectedRow(direction);
         } else if (selected < 0) {
-            SelectByKey(ShortcutFrom(direction > 0 ? 0 : RowCount(hwnd_) - 1, direction));
+            SelectByKey(ShortcutFrom(direction > 0 ? 0 : items_.Count() - 1, direction));
         } else {
             SelectByKey(ShortcutFrom(selected + direction, direction));
         }
         break;
     }
     case VK_HOME: SelectByKey(ShortcutFrom(0, 1)); break;
-    case VK_END: SelectByKey(ShortcutFrom(RowCount(hwnd_) - 1, -1)); break;
+    case VK_END: SelectByKey(ShortcutFrom(items_.Count() - 1, -1)); break;
     case VK_PRIOR: SelectByKey(PageTarget(selected, -1)); break;
     case VK_NEXT: SelectByKey(PageTarget(selected, 1)); break;
     case VK_RETURN:
-        if (IsShortcutRow(hwnd_, selected)) OpenShortcut(ItemAt(hwnd_, selected)->target.Get());
+        if (items_.IsShortcut(selected)) OpenShortcut(items_.At(selected)->target.Get());
         break;
     case VK_DELETE: RemoveSelectedRow(); break;
     case VK_F2:
         // A modal dialog: the bar may be gone when it returns.
-        if (IsShortcutRow(hwnd_, selected)) host_.EditItem(selected);
+        if (items_.IsShortcut(selected)) host_.EditItem(selected);
         return;
     case VK_ESCAPE: {
         // The host's top-level window hands its focus on to its own view.
@@ -130,14 +120,14 @@ void BarWindow::OnChar(wchar_t ch) {
     if (now - lastTypedAt_ > kTypeAheadPauseMs) typedName_.clear();
     lastTypedAt_ = now;
     typedName_ += ch;
-    const int count = RowCount(hwnd_);
+    const int count = items_.Count();
     if (count == 0) return;
     const int selected = SelectedRow();
     const int first = typedName_.size() > 1 && selected >= 0 ? selected : selected + 1;
     for (int i = 0; i < count; ++i) {
         const int row = (first + i + count) % count;
-        if (!IsShortcutRow(hwnd_, row)) continue;
-        if (NameStartsWith(ItemAt(hwnd_, row)->name, typedName_)) {
+        if (!items_.IsShortcut(row)) continue;
+        if (NameStartsWith(items_.At(row)->name, typedName_)) {
             SelectByKey(row);
             break;
         }
@@ -147,8 +137,8 @@ void BarWindow::OnChar(wchar_t ch) {
 
 void BarWindow::RemoveSelectedRow() noexcept {
     const int selected = SelectedRow();
-    if (settings_.InternalLock || !IsShortcutRow(hwnd_, selected)) return;
-    RemoveEntry(hwnd_, selected, TRUE);
+    if (settings_.InternalLock || !items_.IsShortcut(selected)) return;
+    items_.Remove(selected, true);
     NotifyAccessibleEntry(EVENT_OBJECT_REORDER, hwnd_, -1);
     const int next = ShortcutFrom(selected, 1);
     SelectByKey(next >= 0 ? next : ShortcutFrom(selected - 1, -1));
@@ -159,15 +149,9 @@ void BarWindow::RemoveSelectedRow() noexcept {
 void BarWindow::MoveSelectedRow(int direction) noexcept {
     const int selected = SelectedRow();
     const int target = selected + direction;
-    if (settings_.InternalLock || !IsShortcutRow(hwnd_, selected) || target < 0 || target >= RowCount(hwnd_))
+    if (settings_.InternalLock || !items_.IsShortcut(selected) || target < 0 || target >= items_.Count())
         return;
-    std::unique_ptr<DragRecord> record(new (std::nothrow) DragRecord);
-    if (!record) return;
-    record->item.reset(new (std::nothrow) BarItem(std::move(*ItemAt(hwnd_, selected))));
-    if (!record->item) return;
-    record->sourceIndex = selected;
-    RemoveEntry(hwnd_, selected, FALSE);
-    PlaceDraggedEntry(hwnd_, settings_, record, target);
+    items_.Move(selected, target);
     SelectByKey(target);
     NotifyAccessibleEntry(EVENT_OBJECT_REORDER, hwnd_, -1);
 }
@@ -205,7 +189,7 @@ void BarWindow::OnKillFocus() {
 
 // A screen reader's "Open" of a row, asked for through the bar's IAccessible.
 void BarWindow::OnOpenRow(int row) {
-    if (IsShortcutRow(hwnd_, row)) OpenShortcut(ItemAt(hwnd_, row)->target.Get());
+    if (items_.IsShortcut(row)) OpenShortcut(items_.At(row)->target.Get());
 }
 
 LRESULT BarWindow::OnGetObject(WPARAM wParam, LPARAM lParam) {

@@ -96,7 +96,7 @@ void BarWindow::OnMouseMove(WPARAM keys, int x, int y) {
 
     if (settings_.HotTrackMode) {
         const RowAtPoint at = RowUnder(x, y);
-        const bool onShortcut = !at.outside && at.inRect && !IsSeparator(hwnd_, at.row);
+        const bool onShortcut = !at.outside && at.inRect && !items_.IsSeparator(at.row);
         SelectRow(onShortcut ? at.row : -1);
         return;
     }
@@ -116,15 +116,15 @@ void BarWindow::MoveDragged(WPARAM, int x, int y) noexcept {
 
     const BOOL forSeparator = dragRecord_->isSeparator;
     const RowAtPoint at = RowUnder(x, y);
-    if (at.row >= 0 && at.inRect && !IsSpacer(hwnd_, at.row)) {
+    if (at.row >= 0 && at.inRect && !items_.IsSpacer(at.row)) {
         if (InMiddleHalf(at.rect, y)) {
-            InsertSpacer(hwnd_, settings_, at.row, forSeparator);
+            items_.InsertSpacer(at.row, forSeparator);
             SelectRow(at.row);
         }
     }
-    if (at.row < 0 || !at.inRect) InsertSpacer(hwnd_, settings_, -1, forSeparator);
+    if (at.row < 0 || !at.inRect) items_.InsertSpacer(-1, forSeparator);
     if (at.outside) {
-        RemoveSpacers(hwnd_);
+        items_.RemoveSpacers();
         SelectRow(-1);
     }
 }
@@ -138,10 +138,10 @@ void BarWindow::OnMouseLeave() {
 void BarWindow::OnMouseHover(int x, int y) {
     TrackPointer();  // the next rest of the pointer gives another hover
     const int row = HitTestRow(x, y);
-    if (row < 0 || IsSeparator(hwnd_, row) || IsSpacer(hwnd_, row)) return;
+    if (row < 0 || items_.IsSeparator(row) || items_.IsSpacer(row)) return;
     if (x == lastHoverPoint_.x && y == lastHoverPoint_.y) return;
     if (!settings_.ShowText && tooltip_.Enabled) {
-        if (const BarItem* item = ItemAt(hwnd_, row)) {
+        if (const BarItem* item = items_.At(row)) {
             const POINT screen = ToScreen(hwnd_, x, y);
             tooltip_.Show(item->name.c_str(), screen.x, screen.y);
         }
@@ -201,9 +201,9 @@ BOOL BarWindow::StartRowDrag(int x, int y) noexcept {
     DraggerWindow::TakeRowPicture(record->pictureWindow.Get(), hwnd_, at.rect);
     record->grabOffsetX = std::abs(x - at.rect.left);
     record->grabOffsetY = std::abs(y - at.rect.top);
-    record->isSeparator = IsSeparator(hwnd_, row);
+    record->isSeparator = items_.IsSeparator(row);
     if (!record->isSeparator) {
-        BarItem* item = ItemAt(hwnd_, row);
+        BarItem* item = items_.At(row);
         if (!item) return FALSE;
         // The drag record takes the row's item over, handles and all.
         record->item.reset(new (std::nothrow) BarItem(std::move(*item)));
@@ -211,8 +211,8 @@ BOOL BarWindow::StartRowDrag(int x, int y) noexcept {
     }
     record->sourceIndex = row;
     dragRecord_ = std::move(record);
-    RemoveEntry(hwnd_, row, FALSE);
-    InsertSpacer(hwnd_, settings_, row, dragRecord_->isSeparator);
+    items_.Remove(row, false);
+    items_.InsertSpacer(row, dragRecord_->isSeparator);
     return TRUE;
 }
 
@@ -234,20 +234,20 @@ void BarWindow::DropDragged(int x, int y) noexcept {
         int drop = -1;
         const RowAtPoint at = RowUnder(x, y);
         if (!at.outside && at.inRect) {
-            if (IsSpacer(hwnd_, at.row))
+            if (items_.IsSpacer(at.row))
                 drop = at.row;
-            else if (IsSpacer(hwnd_, at.row + 1))
+            else if (items_.IsSpacer(at.row + 1))
                 drop = at.row + 1;
             else if (at.row == 0)
                 drop = 0;  // no gap beside the first row: in before it
             else
                 drop = at.row - 1;  // the gap stands just above the row
         }
-        RemoveSpacers(hwnd_);
-        PlaceDraggedEntry(hwnd_, settings_, dragRecord_, drop);
+        items_.RemoveSpacers();
+        items_.PlaceDragged(dragRecord_, drop);
     } else {
         // Dropped off the bar: the row is removed with its handles.
-        RemoveSpacers(hwnd_);
+        items_.RemoveSpacers();
         DiscardDragRecord(dragRecord_, TRUE);
     }
     pressedRow_ = -1;
@@ -263,9 +263,9 @@ void BarWindow::ClickRow(int x, int y) noexcept {
     const int pressed = pressedRow_;
     pressedRow_ = -1;
     const RowAtPoint at = RowUnder(x, y);
-    if (at.outside || !at.inRect || at.row != pressed || IsSeparator(hwnd_, at.row)) return;
+    if (at.outside || !at.inRect || at.row != pressed || items_.IsSeparator(at.row)) return;
     SelectRow(at.row);
-    if (const BarItem* item = ItemAt(hwnd_, at.row)) OpenShortcut(item->target.Get());
+    if (const BarItem* item = items_.At(at.row)) OpenShortcut(item->target.Get());
 }
 
 void BarWindow::OpenShortcut(LPCITEMIDLIST target) noexcept {
@@ -297,17 +297,17 @@ void BarWindow::PutBackDraggedRow() noexcept {
         if (::GetCapture() == hwnd_) ::ReleaseCapture();
     }
     RestoreDraggedRow();
-    RemoveSpacers(hwnd_);
+    items_.RemoveSpacers();
 }
 
 void BarWindow::RestoreDraggedRow() noexcept {
     if (!dragRecord_) return;
     dragRecord_->pictureWindow.Reset();
-    RemoveSpacers(hwnd_);
-    const LRESULT count = ::SendMessageW(hwnd_, LB_GETCOUNT, 0, 0);
+    items_.RemoveSpacers();
+    const LRESULT count = items_.Count();
     int index = dragRecord_->sourceIndex;
     if (index < 0 || count < 0 || index > int(count)) index = -1;
-    PlaceDraggedEntry(hwnd_, settings_, dragRecord_, index);
+    items_.PlaceDragged(dragRecord_, index);
 }
 
 void BarWindow::EndDragWithWindow() noexcept {

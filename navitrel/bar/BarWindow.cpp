@@ -33,7 +33,7 @@ BarWindow::~BarWindow() {
     if (!hwnd_ || !::IsWindow(hwnd_)) return;
     HWND hwnd = hwnd_;
     RemoveSiteSubclass();
-    FreeAllEntries(hwnd);
+    items_.FreeAll();
     DetachWindow();
     // A window of this thread goes too; another thread's is only let go of.
     if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) ::DestroyWindow(hwnd);
@@ -87,6 +87,7 @@ HWND BarWindow::Create(HWND parent) noexcept {
     // Sizes are drawn at the window's DPI from now on (rows inserted later get
     // their heights at it; the default font is made again at it).
     if (hwnd) {
+        items_.Attach(hwnd, settings_);
         settings_.SetDpi(WindowDpi(hwnd));
         tooltip_.SetDpi(settings_.Dpi());
     }
@@ -162,6 +163,7 @@ void BarWindow::DetachWindow() noexcept {
     // Accessible objects a reader still holds answer "disconnected" from now on.
     accessible_.reset();
     ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    items_.Detach();
     hwnd_ = nullptr;
 }
 
@@ -185,7 +187,7 @@ LRESULT CALLBACK BarWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     if (msg == WM_NCDESTROY) {
         // A host that destroys the window without closing the bar first:
         // the drop target registration holds the band, so it goes here.
-        ::RevokeDragDrop(hwnd);
+        self->dropTarget_.Revoke();
         self->DetachWindow();
     }
     // The last reference may go here: nothing touches self after it.
@@ -195,13 +197,14 @@ LRESULT CALLBACK BarWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
 
 LRESULT BarWindow::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     // Every change of the rows, whoever makes it, reaches the list box as one
-    // of these: the bar then has something its items file does not hold yet.
+    // of these: the bar then has something its items file does not hold yet
+    // (unless the rows are being loaded), and the item list's index looks again.
     switch (msg) {
     case LB_ADDSTRING:
     case LB_INSERTSTRING:
     case LB_DELETESTRING:
     case LB_RESETCONTENT:
-    case LB_SETITEMDATA: MarkChanged(); break;
+    case LB_SETITEMDATA: items_.NoteRowMessage(); break;
     default: break;
     }
     // A handler may send messages to the bar; each dispatch has its own flag.

@@ -19,9 +19,11 @@
 #include "bar/TooltipWindow.h"
 #include "model/BarSettings.h"
 #include "model/DragRecord.h"
+#include "model/ItemList.h"
 #include "model/IconLoader.h"
 #include "persist/ItemsFileLoader.h"
 #include "support/ComPtr.h"
+#include "support/DropTargetRegistration.h"
 #include "support/GdiplusSession.h"
 #include "support/Handles.h"
 
@@ -92,8 +94,12 @@ public:
     static constexpr size_t kMostDroppedItems = 10000;
     static constexpr UINT kItemsLeftOutMessage = WM_APP + 0x5A;
 
-    // Row whose context menu was opened.
-    int ContextRow = 0;
+    // The bar's entries (the rows of the bar window).
+    ItemList& Items() noexcept { return items_; }
+    const ItemList& Items() const noexcept { return items_; }
+
+    // Row whose context menu was opened last: -1 when it opened on no row.
+    int ContextRow() const noexcept { return contextRow_; }
 
     // Mouse and drag: the row at a client point, or -1 when the point is on
     // no row; a drag of the row at (x, y) started (capture already set);
@@ -115,11 +121,11 @@ public:
     bool KeyboardCues() const noexcept { return keyboardCues_; }
     // Changes to the rows or settings since the bar's files were read.
     // Whatever changes what the files keep (rows added, moved, removed or
-    // renamed, a setting changed) calls MarkChanged; a bar with no change
-    // leaves its files alone when it closes.
-    void MarkChanged() noexcept { ++ChangeCount; }
-    bool ChangedSinceLoad() const noexcept { return ChangeCount != 0; }
-    unsigned ChangeCount = 0;
+    // renamed, a setting changed) marks the bar changed (the rows' own
+    // operations do it themselves); a bar with no change leaves its files
+    // alone when it closes.
+    void MarkChanged() noexcept { items_.MarkChanged(); }
+    bool ChangedSinceLoad() const noexcept { return items_.Changed(); }
 
 protected:
     // GDI+ is started here, before the settings and the tooltip are made.
@@ -139,6 +145,9 @@ protected:
     GdiplusSession gdiplus_;
     BarSettings settings_;  // holds the item font
     TooltipWindow tooltip_;
+    // The bar window as the band's drop target: made once the bar is up,
+    // taken back when the bar goes (or its window goes without it).
+    DropTargetRegistration dropTarget_;
 
 private:
     static bool RegisterBarClass() noexcept;
@@ -225,6 +234,9 @@ private:
     // The items file loader has rows or targets for the bar (BarItemsLoad.cpp).
     void OnItemsLoad();
     void DeliverItems(DWORD budgetMs) noexcept;
+    bool PutInItems(DWORD budgetMs) noexcept;
+    // Where the loader's rows and targets go: the rows are put in through the item list.
+    ItemsFileLoader::Receiver ItemsReceiver() noexcept;
     void RequestIcon(BarItem& item) noexcept;
     // The edge at which icons are asked for: the drawn item size's icon size.
     int IconRequestSize() const noexcept;
@@ -233,6 +245,9 @@ private:
 
     BarHost& host_;
     HWND hwnd_ = nullptr;
+    // The rows, their changes and the index that finds them; attached to each new window.
+    ItemList items_;
+    int contextRow_ = 0;
     HWND siteWindow_ = nullptr;  // subclassed for the owner-draw requests, or null
     BOOL messageHandled_ = FALSE;
 

@@ -3,7 +3,7 @@
 #include "model/ItemList.h"
 
 UINT RowHeightOf(HWND bar, int row, const BarSettings& settings) noexcept {
-    return IsSeparator(bar, row) ? settings.SeparatorRowHeight() : settings.ShortcutRowHeight();
+    return ItemList(bar).IsSeparator(row) ? settings.SeparatorRowHeight() : settings.ShortcutRowHeight();
 }
 
 void MeasureBarRow(HWND bar, MEASUREITEMSTRUCT& item, const BarSettings& settings) noexcept {
@@ -12,7 +12,7 @@ void MeasureBarRow(HWND bar, MEASUREITEMSTRUCT& item, const BarSettings& setting
 }
 
 void RelayoutRows(HWND bar, const BarSettings& settings) noexcept {
-    const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
+    const int count = ItemList(bar).Count();
     if (count <= 0) return;
     ULONGLONG total = 0;
     for (int row = 0; row < int(count); ++row) {

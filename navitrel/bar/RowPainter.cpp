@@ -9,10 +9,7 @@
 
 namespace {
 
-int RowCount(HWND bar) noexcept {
-    const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
-    return count > 0 ? int(count) : 0;
-}
+int RowCount(HWND bar) noexcept { return ItemList(bar).Count(); }
 
 void FillSolid(HDC dc, const RECT& area, COLORREF colour) noexcept {
     UniqueHBrush brush(::CreateSolidBrush(colour));
@@ -162,14 +159,14 @@ LRESULT EraseBarBackground(HWND bar, HDC dc, const BarSettings& settings) noexce
 }
 
 bool PaintEmptyBar(HWND bar) noexcept {
-    if (::SendMessageW(bar, LB_GETCOUNT, 0, 0) != 0) return false;
+    if (ItemList(bar).Count() != 0) return false;
     PaintScope paint(bar);
     return true;
 }
 
 void DrawBarRow(const DRAWITEMSTRUCT& item, const BarSettings& settings, RowSurfaces& surfaces) noexcept {
     if (item.itemID == UINT(-1)) return;
-    if (IsSeparator(item.hwndItem, int(item.itemID)))
+    if (ItemList(item.hwndItem).IsSeparator(int(item.itemID)))
         DrawSeparatorRow(item, settings, surfaces);
     else
         DrawShortcutRow(item, settings, surfaces);

@@ -11,142 +11,220 @@ namespace {
 constexpr int kDefaultFolders[] = {CSIDL_DRIVES, CSIDL_DESKTOP, CSIDL_CONTROLS,
                                    CSIDL_NETWORK, CSIDL_PRINTERS, CSIDL_BITBUCKET};
 
-int RowCount(HWND list) noexcept {
-    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
-    return count > 0 ? int(count) : 0;
-}
-
-// LB_INSERTSTRING; -1 (and nothing else done) when the list box refuses the row.
-int InsertRow(HWND list, int index, const wchar_t* text) noexcept {
-    const LRESULT row = ::SendMessageW(list, LB_INSERTSTRING, WPARAM(index), LPARAM(text));
-    return row >= 0 ? int(row) : -1;
-}
-
 void SetRow(HWND list, int row, BarItem* item, UINT height) noexcept {
     ::SendMessageW(list, LB_SETITEMDATA, WPARAM(row), LPARAM(item));
     ::SendMessageW(list, LB_SETITEMHEIGHT, WPARAM(row), MAKELPARAM(height, 0));
 }
 
-// Inserts a shortcut row for item at index (-1 appends through LB_ADDSTRING).
-// The row owns the item afterwards; a refused row frees it with its handles.
-int InsertShortcutRow(HWND list, const BarSettings& settings, std::unique_ptr<BarItem> item,
-                      int index, bool append) noexcept {
-    if (!item) return -1;
-    wchar_t text[kRowTextChars];
-    MakeShortcutRowText(item->name.c_str(), text);
-    const LRESULT row = append ? ::SendMessageW(list, LB_ADDSTRING, 0, LPARAM(text))
-                               : ::SendMessageW(list, LB_INSERTSTRING, WPARAM(index), LPARAM(text));
-    if (row < 0) return -1;
-    SetRow(list, int(row), item.release(), settings.ShortcutRowHeight());
-    return int(row);
-}
-
 // Reads the row text; false for a missing row or a text that does not fit.
-bool RowText(HWND list, int index, wchar_t (&text)[kRowTextChars]) noexcept {
+bool RowText(HWND list, int row, wchar_t (&text)[kRowTextChars]) noexcept {
     text[0] = L'\0';
-    const LRESULT length = ::SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0);
+    const LRESULT length = ::SendMessageW(list, LB_GETTEXTLEN, WPARAM(row), 0);
     if (length < 0 || length >= kRowTextChars) return false;
-    return ::SendMessageW(list, LB_GETTEXT, WPARAM(index), LPARAM(text)) >= 0;
-}
-
-ItemKind RowKind(HWND list, int index) noexcept {
-    wchar_t text[kRowTextChars] = {};
-    if (!RowText(list, index, text)) return ItemKind::Shortcut;
-    return ItemKindOfText(text);
+    return ::SendMessageW(list, LB_GETTEXT, WPARAM(row), LPARAM(text)) >= 0;
 }
 
 }  // namespace
 
-BarItem* ItemAt(HWND list, int index) noexcept {
-    if (index < 0 || index >= RowCount(list)) return nullptr;
-    const LRESULT data = ::SendMessageW(list, LB_GETITEMDATA, WPARAM(index), 0);
+void ItemList::Attach(HWND list, const BarSettings& settings) noexcept {
+    list_ = list;
+    settings_ = &settings;
+    changes_ = 0;
+    rowOf_.clear();
+    indexWhole_ = false;
+}
+
+void ItemList::Detach() noexcept {
+    list_ = nullptr;
+    rowOf_.clear();
+    indexWhole_ = false;
+}
+
+int ItemList::Count() const noexcept {
+    if (!list_) return 0;
+    const LRESULT count = ::SendMessageW(list_, LB_GETCOUNT, 0, 0);
+    return count > 0 ? int(count) : 0;
+}
+
+BarItem* ItemList::At(int row) const noexcept {
+    if (row < 0 || row >= Count()) return nullptr;
+    const LRESULT data = ::SendMessageW(list_, LB_GETITEMDATA, WPARAM(row), 0);
     if (data == LB_ERR) return nullptr;
     return reinterpret_cast<BarItem*>(data);
 }
 
-BarItem* FindItemByIdentity(HWND list, UINT64 identity) noexcept {
-    const int count = RowCount(list);
-    for (int row = 0; row < count; ++row) {
-        BarItem* item = ItemAt(list, row);
-        if (item && item->identity == identity && !IsSpacer(list, row)) return item;
+ItemKind ItemList::KindAt(int row) const noexcept {
+    wchar_t text[kRowTextChars] = {};
+    if (!RowText(list_, row, text)) return ItemKind::Shortcut;
+    return ItemKindOfText(text);
+}
+
+bool ItemList::IsSeparator(int row) const noexcept { return KindAt(row) == ItemKind::Separator; }
+
+bool ItemList::IsSpacer(int row) const noexcept { return KindAt(row) == ItemKind::Spacer; }
+
+bool ItemList::IsShortcut(int row) const noexcept {
+    return row >= 0 && !IsSeparator(row) && !IsSpacer(row) && At(row) != nullptr;
+}
+
+void ItemList::Remember(UINT64 identity, int row) const noexcept {
+    try {
+        rowOf_[identity] = row;
+    } catch (...) {
+        // Memory ran out: that row is found by the next full look.
+        indexWhole_ = false;
     }
-    return nullptr;
 }
 
-int AppendItem(HWND list, const BarSettings& settings, std::unique_ptr<BarItem> item) noexcept {
-    return InsertShortcutRow(list, settings, std::move(item), -1, true);
+// Every shortcut row is looked at once; the index then holds every identity.
+void ItemList::Rebuild() const noexcept {
+    rowOf_.clear();
+    indexWhole_ = true;
+    const int count = Count();
+    for (int row = 0; row < count; ++row) {
+        const BarItem* item = At(row);
+        if (item && !IsSpacer(row)) Remember(item->identity, row);
+    }
 }
 
-int InsertItem(HWND list, const BarSettings& settings, std::unique_ptr<BarItem> item, int index) noexcept {
-    return InsertShortcutRow(list, settings, std::move(item), index, false);
+int ItemList::FindRow(UINT64 identity) const noexcept {
+    if (!list_) return -1;
+    auto check = [this, identity]() -> int {
+        auto known = rowOf_.find(identity);
+        if (known == rowOf_.end()) return -1;
+        const BarItem* item = At(known->second);
+        return item && item->identity == identity && !IsSpacer(known->second) ? known->second : -2;
+    };
+    int row = check();
+    if (row >= 0 || (row == -1 && indexWhole_)) return row;
+    Rebuild();
+    row = check();
+    return row >= 0 ? row : -1;
 }
 
-int InsertSeparator(HWND list, const BarSettings& settings, int index) noexcept {
-    const int row = InsertRow(list, index, kSeparatorText);
-    if (row >= 0) SetRow(list, row, nullptr, settings.SeparatorRowHeight());
-    return row;
+BarItem* ItemList::Find(UINT64 identity) const noexcept {
+    const int row = FindRow(identity);
+    return row >= 0 ? At(row) : nullptr;
 }
 
-BOOL IsSeparator(HWND list, int index) noexcept {
-    return RowKind(list, index) == ItemKind::Separator;
+void ItemList::RowsShifted() noexcept {
+    indexWhole_ = false;
+    MarkChanged();
 }
 
-BOOL IsSpacer(HWND list, int index) noexcept {
-    return RowKind(list, index) == ItemKind::Spacer;
+void ItemList::MarkChanged() noexcept {
+    if (loading_ == 0) ++changes_;
 }
 
-void InsertSpacer(HWND list, const BarSettings& settings, int index, BOOL forSeparator) noexcept {
-    if (index >= 0 && IsSpacer(list, index)) return;
-    RemoveSpacers(list);
+void ItemList::NoteRowMessage() noexcept { RowsShifted(); }
+
+// Inserts a shortcut row for item at row (-1 appends through LB_ADDSTRING).
+// The row owns the item afterwards; a refused row frees it with its handles.
+int ItemList::InsertShortcutRow(std::unique_ptr<BarItem> item, int row, bool append) noexcept {
+    if (!item || !list_ || !settings_) return -1;
+    wchar_t text[kRowTextChars];
+    MakeShortcutRowText(item->name.c_str(), text);
+    const LRESULT at = append ? ::SendMessageW(list_, LB_ADDSTRING, 0, LPARAM(text))
+                              : ::SendMessageW(list_, LB_INSERTSTRING, WPARAM(row), LPARAM(text));
+    if (at < 0) return -1;
+    const UINT64 identity = item->identity;
+    SetRow(list_, int(at), item.release(), settings_->ShortcutRowHeight());
+    RowsShifted();
+    Remember(identity, int(at));
+    return int(at);
+}
+
+// A separator or spacer row; -1 (and nothing else done) when the list box refuses it.
+int ItemList::InsertMarkerRow(const wchar_t* text, BarItem* item, UINT height, int row) noexcept {
+    if (!list_) return -1;
+    const LRESULT at = ::SendMessageW(list_, LB_INSERTSTRING, WPARAM(row), LPARAM(text));
+    if (at < 0) return -1;
+    SetRow(list_, int(at), item, height);
+    RowsShifted();
+    return int(at);
+}
+
+int ItemList::Append(std::unique_ptr<BarItem> item) noexcept {
+    return InsertShortcutRow(std::move(item), -1, true);
+}
+
+int ItemList::Insert(std::unique_ptr<BarItem> item, int row) noexcept {
+    return InsertShortcutRow(std::move(item), row, false);
+}
+
+int ItemList::InsertSeparator(int row) noexcept {
+    if (!settings_) return -1;
+    return InsertMarkerRow(kSeparatorText, nullptr, settings_->SeparatorRowHeight(), row);
+}
+
+int ItemList::Move(int from, int to) noexcept {
+    if (from < 0 || from >= Count() || to < 0 || to >= Count() || !settings_) return -1;
+    if (from == to) return from;
+    if (IsSeparator(from)) {
+        Remove(from, true);
+        return InsertSeparator(to);
+    }
+    BarItem* item = At(from);
+    if (!item) return -1;
+    std::unique_ptr<BarItem> moved(new (std::nothrow) BarItem);
+    if (!moved) return -1;
+    // The new record takes the handles over; the old one goes without them.
+    *moved = std::move(*item);
+    Remove(from, false);
+    return Insert(std::move(moved), to);
+}
+
+void ItemList::InsertSpacer(int row, bool forSeparator) noexcept {
+    if (!settings_) return;
+    if (row >= 0 && IsSpacer(row)) return;
+    RemoveSpacers();
     std::unique_ptr<BarItem> empty(new (std::nothrow) BarItem);
     if (!empty) return;
-    const int row = InsertRow(list, index, kSpacerText);
-    if (row < 0) return;
-    SetRow(list, row, empty.release(),
-           forSeparator ? settings.SeparatorRowHeight() : settings.ShortcutRowHeight());
+    const UINT height = forSeparator ? settings_->SeparatorRowHeight() : settings_->ShortcutRowHeight();
+    if (InsertMarkerRow(kSpacerText, empty.get(), height, row) >= 0) empty.release();
 }
 
-void RemoveSpacers(HWND list) noexcept {
-    for (int index = RowCount(list) - 1; index >= 0; --index) {
-        if (IsSpacer(list, index)) RemoveEntry(list, index, TRUE);
+void ItemList::RemoveSpacers() noexcept {
+    for (int row = Count() - 1; row >= 0; --row) {
+        if (IsSpacer(row)) Remove(row, true);
     }
 }
 
-void RemoveEntry(HWND list, int index, BOOL release) noexcept {
-    if (index < 0 || index > RowCount(list) - 1) return;
+void ItemList::Remove(int row, bool release) noexcept {
+    if (row < 0 || row > Count() - 1) return;
     // The record is taken out of its row, the row deleted, then the record
     // freed: the owner's WM_DELETEITEM frees only records still in their rows
     // (rows deleted by anyone else), so each record is freed once.
-    BarItem* item = ItemAt(list, index);
-    if (item) ::SendMessageW(list, LB_SETITEMDATA, WPARAM(index), 0);
-    ::SendMessageW(list, LB_DELETESTRING, WPARAM(index), 0);
-    FreeBarItem(item, release);
+    BarItem* item = At(row);
+    if (item) ::SendMessageW(list_, LB_SETITEMDATA, WPARAM(row), 0);
+    ::SendMessageW(list_, LB_DELETESTRING, WPARAM(row), 0);
+    RowsShifted();
+    FreeBarItem(item, release ? TRUE : FALSE);
 }
 
-void FreeAllEntries(HWND list) noexcept {
-    for (int index = RowCount(list) - 1; index >= 0; --index) RemoveEntry(list, index, TRUE);
+void ItemList::FreeAll() noexcept {
+    for (int row = Count() - 1; row >= 0; --row) Remove(row, true);
 }
 
-void AddDefaultItems(HWND list, const BarSettings& settings) noexcept {
+void ItemList::AddDefaults() noexcept {
     const int folderCount = int(sizeof(kDefaultFolders) / sizeof(kDefaultFolders[0]));
     for (int i = 0; i < folderCount; ++i) {
-        if (i == folderCount - 1) InsertSeparator(list, settings, -1);
+        if (i == folderCount - 1) InsertSeparator(-1);
         ShellPidl folder;
         LPITEMIDLIST location = nullptr;
-        if (FAILED(::SHGetSpecialFolderLocation(list, kDefaultFolders[i], &location)) || !location) {
+        if (FAILED(::SHGetSpecialFolderLocation(list_, kDefaultFolders[i], &location)) || !location) {
             FreeShellMemory(location);
             continue;  // no target, no entry
         }
         folder.Attach(location);
-        AppendItem(list, settings, NewShortcutItem(folder.Get()));
+        Append(NewShortcutItem(folder.Get()));
     }
 }
 
-void PlaceDraggedEntry(HWND list, const BarSettings& settings, std::unique_ptr<DragRecord>& record,
-                       int index) noexcept {
+void ItemList::PlaceDragged(std::unique_ptr<DragRecord>& record, int row) noexcept {
     if (!record) return;
     if (record->isSeparator) {
-        InsertSeparator(list, settings, index);
+        InsertSeparator(row);
     } else if (record->item) {
         std::unique_ptr<BarItem> placed(new (std::nothrow) BarItem);
         if (!placed) {
@@ -156,7 +234,7 @@ void PlaceDraggedEntry(HWND list, const BarSettings& settings, std::unique_ptr<D
         // The placed record takes the handles over; the drag record's item
         // is then freed without them.
         *placed = std::move(*record->item);
-        InsertItem(list, settings, std::move(placed), index);
+        Insert(std::move(placed), row);
     }
     DiscardDragRecord(record, FALSE);
 }

@@ -18,16 +18,16 @@ namespace {
 const wchar_t kShortcutType[] = L"ShortCut";
 const wchar_t kSeparatorType[] = L"Separator";
 
-void WriteRow(XmlWriter& writer, HWND list, int row) {
+void WriteRow(XmlWriter& writer, const ItemList& rows, int row) {
     // The gap a drag opens is no entry of the user's.
-    if (IsSpacer(list, row)) return;
-    if (IsSeparator(list, row)) {
+    if (rows.IsSpacer(row)) return;
+    if (rows.IsSeparator(row)) {
         if (FAILED(writer.BeginElement(L"Item"))) return;
         writer.AddValue(kSeparatorType, L"Type");
         writer.EndElement();
         return;
     }
-    const BarItem* item = ItemAt(list, row);
+    const BarItem* item = rows.At(row);
     if (!item) return;  // a row without its record has nothing to keep
     if (FAILED(writer.BeginElement(L"Item"))) return;
     writer.AddValue(kShortcutType, L"Type");
@@ -43,13 +43,14 @@ void WriteRow(XmlWriter& writer, HWND list, int row) {
 void SaveRows(HWND list) {
     // A bar still loading its file appends every row of it first.
     ::SendMessageW(list, kFinishItemsLoadMessage, 0, 0);
-    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    const ItemList rows(list);
+    const int count = rows.Count();
     XmlWriter writer;
     if (FAILED(writer.BeginElement(L"Items"))) {
         ::MessageBoxW(list, L"Could Not Create Main Node", L"Error", MB_OK);
         return;
     }
-    for (int row = 0; row < count; ++row) WriteRow(writer, list, row);
+    for (int row = 0; row < count; ++row) WriteRow(writer, rows, row);
     const std::wstring appData = AppDataFolderPath(list);
     if (appData.empty()) return;  // nowhere to save
     EnsureNavitrelFolder(appData);
@@ -58,20 +59,20 @@ void SaveRows(HWND list) {
 
 // The Item under the reader's cursor, as a new last row; nothing when it has
 // no target; an unavailable row when its target does not parse now.
-void ReadItem(XmlReader& reader, HWND list, const BarSettings& settings, IconTiming icons) {
+void ReadItem(XmlReader& reader, ItemList& rows, IconTiming icons) {
     std::wstring type;
     reader.ReadValue(type, L"Type");
     if (type == kSeparatorType) {
-        InsertSeparator(list, settings, -1);
+        rows.InsertSeparator(-1);
         return;
     }
     std::wstring text;
     if (FAILED(reader.ReadValue(text, L"Path"))) return;
     ShellPidl target;
     const int row = target.ParsePath(text.c_str())
-                        ? AppendItem(list, settings, NewShortcutItem(target.Get(), icons))
-                        : AppendItem(list, settings, NewUnavailableItem(text));
-    BarItem* item = ItemAt(list, row);
+                        ? rows.Append(NewShortcutItem(target.Get(), icons))
+                        : rows.Append(NewUnavailableItem(text));
+    BarItem* item = rows.At(row);
     if (!item) return;
     if (SUCCEEDED(reader.ReadValue(text, L"Name"))) item->name = text;
     if (SUCCEEDED(reader.ReadValue(text, L"Bitmap"))) {
@@ -92,7 +93,8 @@ BarFileState LoadRows(HWND list, const BarSettings& settings, IconTiming icons) 
     XmlReader reader(path.c_str());
     if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems()))
         return SetAsideUnreadable(path);
-    for (long index = 0; reader.SelectItem(index); ++index) ReadItem(reader, list, settings, icons);
+    ItemList rows(list, settings);
+    for (long index = 0; reader.SelectItem(index); ++index) ReadItem(reader, rows, icons);
     return BarFileState::Read;
 }
 

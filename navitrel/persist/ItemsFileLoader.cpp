@@ -8,7 +8,6 @@
 #include <optional>
 #include <utility>
 
-#include "model/ItemList.h"
 #include "model/ShortcutItem.h"
 #include "persist/AtomicFileSave.h"
 #include "persist/BarFilePaths.h"
@@ -310,10 +309,9 @@ void ItemsFileLoader::Cancel() noexcept {
     pictures_.clear();
     outcome_.clear();
     pending_.clear();
-    rowOf_.clear();
 }
 
-// Targets resolved since the last call: those of rows not appended yet wait
+// Targets resolved since the last call: those of rows not handed over yet wait
 // beside their record; the others go to pending_.
 void ItemsFileLoader::TakeResolutions() noexcept {
     std::vector<Resolution> taken;
@@ -360,29 +358,15 @@ std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, Shell
 
 }  // namespace
 
-bool ItemsFileLoader::AppendRows(HWND list, const BarSettings& settings, DWORD budgetMs,
-                                 const TargetArrived& arrived) noexcept {
+bool ItemsFileLoader::HandOverRows(DWORD budgetMs, const Receiver& to) noexcept {
     const std::vector<StoredRow>& rows = shared_->rows;
     const LARGE_INTEGER from = Now();
-    // Many rows at once: the list box neither repaints nor updates its scroll
-    // bar for each; it does both once at the end.
-    const bool quiet = rows.size() - appended_ > 1 && ::IsWindowVisible(list);
-    if (quiet) ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    struct Redraw {
-        HWND list;
-        bool quiet;
-        ~Redraw() {
-            if (!quiet) return;
-            ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-            ::InvalidateRect(list, nullptr, TRUE);
-        }
-    } redraw{list, quiet};
     while (appended_ < rows.size()) {
         if (budgetMs && (appended_ & 7) == 0 && MillisecondsSince(from) >= double(budgetMs)) return true;
         const size_t index = appended_++;
         const StoredRow& row = rows[index];
         if (row.separator) {
-            InsertSeparator(list, settings, -1);
+            to.putRow(nullptr);
             continue;
         }
         try {
@@ -391,10 +375,8 @@ bool ItemsFileLoader::AppendRows(HWND list, const BarSettings& settings, DWORD b
             pictures_[index].Reset();
             BarItem* placed = item.get();
             const bool found = outcome_[index] == kFound;
-            const int at = AppendItem(list, settings, std::move(item));
-            if (at < 0) continue;
-            rowOf_[row.identity] = at;
-            if (found && arrived) arrived(*placed);
+            if (!placed || !to.putRow(std::move(item))) continue;
+            if (found && to.targetArrived) to.targetArrived(*placed);
         } catch (const std::exception&) {
             // Memory ran out or the picture could not be read: the row is left out.
             incomplete_ = true;
@@ -403,39 +385,16 @@ bool ItemsFileLoader::AppendRows(HWND list, const BarSettings& settings, DWORD b
     return false;
 }
 
-bool ItemsFileLoader::ApplyResolutions(HWND list, DWORD budgetMs, const FindItem& find,
-                                       const TargetArrived& arrived) noexcept {
+bool ItemsFileLoader::ApplyResolutions(DWORD budgetMs, const Receiver& to) noexcept {
     if (pending_.empty()) return false;
     const LARGE_INTEGER from = Now();
-    bool rescanned = false;
     size_t done = 0;
     bool changed = false;
     for (; done < pending_.size(); ++done) {
         if (budgetMs && (done & 15) == 15 && MillisecondsSince(from) >= double(budgetMs)) break;
         Resolution& resolution = pending_[done];
         const StoredRow& row = shared_->rows[resolution.index];
-        BarItem* item = nullptr;
-        auto hint = rowOf_.find(row.identity);
-        if (hint != rowOf_.end()) {
-            item = ItemAt(list, hint->second);
-            if (item && item->identity != row.identity) item = nullptr;
-        }
-        if (!item && !rescanned) {
-            // Rows moved: every row is looked at once, then the hints hold again.
-            rescanned = true;
-            const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
-            for (int at = 0; at < count; ++at)
-                if (const BarItem* any = ItemAt(list, at)) {
-                    auto known = rowOf_.find(any->identity);
-                    if (known != rowOf_.end()) known->second = at;
-                }
-            hint = rowOf_.find(row.identity);
-            if (hint != rowOf_.end()) {
-                item = ItemAt(list, hint->second);
-                if (item && item->identity != row.identity) item = nullptr;
-            }
-        }
-        if (!item && find) item = find(row.identity);  // the entry being dragged, or none
+        BarItem* item = to.find ? to.find(row.identity) : nullptr;  // a row, the entry being dragged, or none
         if (!item || !item->targetPending) continue;  // removed meanwhile
         changed = true;
         // The picture read for the row, unless another was chosen meanwhile.
@@ -447,18 +406,23 @@ bool ItemsFileLoader::ApplyResolutions(HWND list, DWORD budgetMs, const FindItem
         }
         if (resolution.found) {
             GiveStoredTarget(*item, resolution.target.Get(), row.hasName);
-            if (arrived) arrived(*item);
+            if (to.targetArrived) to.targetArrived(*item);
         } else {
             MarkItemUnavailable(*item);
         }
     }
     pending_.erase(pending_.begin(), pending_.begin() + done);
-    if (changed) ::InvalidateRect(list, nullptr, FALSE);
+    if (changed && to.entriesChanged) to.entriesChanged();
     return !pending_.empty();
 }
 
-bool ItemsFileLoader::Deliver(HWND list, const BarSettings& settings, DWORD budgetMs, const FindItem& find,
-                              const TargetArrived& arrived) noexcept {
+size_t ItemsFileLoader::RowsWaiting() const noexcept {
+    if (!shared_) return 0;
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    return shared_->readDone && shared_->rows.size() > appended_ ? shared_->rows.size() - appended_ : 0;
+}
+
+bool ItemsFileLoader::Deliver(DWORD budgetMs, const Receiver& to) noexcept {
     if (!shared_) return false;
     shared_->Answered();
     {
@@ -474,14 +438,14 @@ bool ItemsFileLoader::Deliver(HWND list, const BarSettings& settings, DWORD budg
             pictures_.resize(shared_->rows.size());
         }
     } catch (...) {
-        // Memory ran out: the rows not appended are left out.
+        // Memory ran out: the rows not handed over are left out.
         Cancel();
         incomplete_ = true;
         return false;
     }
     TakeResolutions();
-    bool more = AppendRows(list, settings, budgetMs, arrived);
-    more = ApplyResolutions(list, budgetMs, find, arrived) || more;
+    bool more = HandOverRows(budgetMs, to);
+    more = ApplyResolutions(budgetMs, to) || more;
     bool resolveDone = false;
     {
         std::lock_guard<std::mutex> hold(shared_->lock);
@@ -498,9 +462,8 @@ bool ItemsFileLoader::Deliver(HWND list, const BarSettings& settings, DWORD budg
     return true;
 }
 
-BarFileState ItemsFileLoader::FinishRead(HWND list, const BarSettings& settings, const FindItem& find,
-                                         const TargetArrived& arrived) noexcept {
-    if (!shared_ || incomplete_) return State();
+bool ItemsFileLoader::WaitUntilRead() noexcept {
+    if (!shared_ || incomplete_) return false;
     // Waited for as long as the reader moves on.
     for (unsigned seen = shared_->Progress() - 1; seen != shared_->Progress();) {
         seen = shared_->Progress();
@@ -511,9 +474,7 @@ BarFileState ItemsFileLoader::FinishRead(HWND list, const BarSettings& settings,
         // bar goes on as with a file it could not read. Its rows may still
         // come; the file is never written over.
         incomplete_ = true;
-        return State();
+        return false;
     }
-    const BarFileState state = State();
-    Deliver(list, settings, 0, find, arrived);
-    return State() == BarFileState::KeptAway ? BarFileState::KeptAway : state;
+    return true;
 }

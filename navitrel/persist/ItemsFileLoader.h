@@ -6,9 +6,10 @@
 // names, drives mapped to a share) last, so a share that does not answer
 // delays none of the others. The worker posts kItemsLoadMessage, a bare
 // wake-up that carries nothing, to the bar window whenever it has something
-// new; the bar thread then calls Deliver, which appends the rows read so far
-// (a few at a time, so the thread keeps answering) and gives the targets
-// resolved since to their rows.
+// new; the bar thread then calls Deliver, which hands the bar the rows read so
+// far (a few at a time, so the thread keeps answering) to put in at the end,
+// and gives the targets resolved since to the entries the bar finds for them.
+// The loader never touches the list itself.
 //
 // A row whose target is still being resolved shows its stored name, keeps its
 // stored path (saved back as it was read) and waits for its icon; its target
@@ -32,27 +33,33 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "model/BarItem.h"
-#include "model/BarSettings.h"
 #include "model/ShellPidl.h"
 #include "persist/UnreadableFile.h"
 
 // Posted to the bar window when the loader has rows or targets for it.
 constexpr UINT kItemsLoadMessage = WM_APP + 0x52;
 // Sent to a bar window before its rows are saved: a bar still loading
-// appends every row of its file first (see ItemsFileLoader::FinishRead).
+// puts in every row of its file first (see ItemsFileLoader::WaitUntilRead).
 constexpr UINT kFinishItemsLoadMessage = WM_APP + 0x53;
 
 class ItemsFileLoader {
 public:
-    // The entry that carries identity while it is out of the list (being
-    // dragged), or null. Rows in the list are found by the loader itself.
-    using FindItem = std::function<BarItem*(UINT64 identity)>;
-    // A row's target arrived (or came with the row): its icon may be asked for.
-    using TargetArrived = std::function<void(BarItem& item)>;
+    // Who the rows and targets go to: the bar.
+    struct Receiver {
+        // Puts a stored row in after every row there (null: a separator);
+        // false when it could not be put in.
+        std::function<bool(std::unique_ptr<BarItem> item)> putRow;
+        // The entry that carries identity now (a row wherever it is, or the
+        // entry being dragged), or null when it was removed.
+        std::function<BarItem*(UINT64 identity)> find;
+        // A row's target arrived (or came with the row): its icon may be asked for.
+        std::function<void(BarItem& item)> targetArrived;
+        // Entries were given their targets (or found missing): the bar shows them anew.
+        std::function<void()> entriesChanged;
+    };
 
     ItemsFileLoader() noexcept = default;
     ItemsFileLoader(const ItemsFileLoader&) = delete;
@@ -66,22 +73,23 @@ public:
     // for it (nothing is started), Read otherwise (final once ReadDone).
     BarFileState Start(HWND window) noexcept;
 
-    // Appends the rows read and not yet appended, then gives the targets
-    // resolved since to their rows, stopping after about budgetMs (0: no
-    // limit). True while more is to come (read, resolved or appended).
-    bool Deliver(HWND list, const BarSettings& settings, DWORD budgetMs, const FindItem& find,
-                 const TargetArrived& arrived) noexcept;
+    // Hands over the rows read and not yet handed over, then gives the
+    // targets resolved since to their entries, stopping after about budgetMs
+    // (0: no limit). True while more is to come (read, resolved or handed over).
+    bool Deliver(DWORD budgetMs, const Receiver& to) noexcept;
+    // Rows read and not handed over yet (0 while the file is being read).
+    size_t RowsWaiting() const noexcept;
 
-    // Waits until the whole file is read and appends every row left (targets
-    // may still follow): the list then holds every row of the file. The wait
-    // goes on while the reader moves on; a reader stuck for a few seconds (a
-    // share that stopped answering) is given up on and the file then counts
-    // as not read (KeptAway: never written over by this bar). The state of
-    // the file as read (Read, SetAside or KeptAway).
-    BarFileState FinishRead(HWND list, const BarSettings& settings, const FindItem& find,
-                            const TargetArrived& arrived) noexcept;
+    // Waits until the whole file is read, so that a Deliver without limit
+    // then hands over every row left (targets may still follow) and the bar
+    // holds every row of the file. The wait goes on while the reader moves
+    // on; a reader stuck for a few seconds (a share that stopped answering)
+    // is given up on and the file then counts as not read (KeptAway: never
+    // written over by this bar). False when there is nothing to hand over
+    // (no load, rows of it left out, or the read given up on).
+    bool WaitUntilRead() noexcept;
 
-    // Lets the worker go; the rows not appended yet are dropped.
+    // Lets the worker go; the rows not handed over yet are dropped.
     void Cancel() noexcept;
 
     // The file started was short: Start waited until it was read and its
@@ -89,7 +97,7 @@ public:
     bool ShortFile() const noexcept { return shortFile_; }
     // A load is under way (rows or targets still to come).
     bool Active() const noexcept { return bool(shared_); }
-    // The whole file was read (every row is known, not necessarily appended).
+    // The whole file was read (every row is known, not necessarily handed over).
     bool ReadDone() const noexcept;
     // How the file was read; meaningful once ReadDone (and after the load
     // ended). KeptAway too when rows of the file were left out (memory ran
@@ -109,17 +117,16 @@ private:
 
     bool StartWorker(const std::shared_ptr<Shared>& shared) noexcept;
     void TakeResolutions() noexcept;
-    bool AppendRows(HWND list, const BarSettings& settings, DWORD budgetMs, const TargetArrived& arrived) noexcept;
-    bool ApplyResolutions(HWND list, DWORD budgetMs, const FindItem& find, const TargetArrived& arrived) noexcept;
+    bool HandOverRows(DWORD budgetMs, const Receiver& to) noexcept;
+    bool ApplyResolutions(DWORD budgetMs, const Receiver& to) noexcept;
 
     std::shared_ptr<Shared> shared_;
     // Bar thread only, once the file is read:
-    size_t appended_ = 0;                  // records appended as rows
-    std::vector<ShellPidl> targets_;       // per record: resolved before its row was appended
-    std::vector<UniqueHBitmap> pictures_;  // per record: read before its row was appended
+    size_t appended_ = 0;                  // records handed over as rows
+    std::vector<ShellPidl> targets_;       // per record: resolved before its row was handed over
+    std::vector<UniqueHBitmap> pictures_;  // per record: read before its row was handed over
     std::vector<char> outcome_;            // per record: 0 waiting, 1 resolved, 2 not found
-    std::vector<Resolution> pending_;      // targets of rows already appended, not yet given
-    std::unordered_map<UINT64, int> rowOf_;  // identity -> row it was appended at
+    std::vector<Resolution> pending_;      // targets of rows already handed over, not yet given
     BarFileState finalState_ = BarFileState::Read;  // of the last load that ended
     bool shortFile_ = false;
     // Rows of the file were left out, or the read was given up on (until the next Start).

@@ -18,7 +18,7 @@ public:
     explicit BarItemsOwner(BandObject& band) noexcept : band_(band) {}
     BarItem* FindItem(UINT64 identity) override {
         HWND bar = band_.BarHwnd();
-        return ::IsWindow(bar) ? FindItemByIdentity(bar, identity) : nullptr;
+        return ::IsWindow(bar) ? band_.Items().Find(identity) : nullptr;
     }
     void RepaintBar() override {
         HWND bar = band_.BarHwnd();
@@ -36,9 +36,8 @@ private:
 
 bool EditBandItem(BandObject& band, int row) noexcept {
     HWND bar = band.BarHwnd();
-    if (!bar || IsSeparator(bar, row) || IsSpacer(bar, row)) return false;
-    const BarItem* item = ItemAt(bar, row);
-    if (!item) return false;
+    if (!bar || !band.Items().IsShortcut(row)) return false;
+    const BarItem* item = band.Items().At(row);
     // The host may let the band go while the dialog is open.
     ComPtr<IUnknown> hold(static_cast<IDropTarget*>(&band));
     ActivationContextScope scope;

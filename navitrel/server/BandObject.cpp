@@ -4,10 +4,11 @@
 #include "bar/RowLayout.h"
 #include "persist/ItemsFile.h"
 #include "persist/SettingsFile.h"
-#include "server/ClassIds.h"
+#include "support/BrowserBarArguments.h"
+#include "support/ClassIds.h"
 #include "support/DisplayScale.h"
 
-const InterfaceEntry BandObject::kInterfaces[10] = {
+const InterfaceEntry kBandObjectInterfaces[] = {
     INTERFACE_ENTRY(BandObject, IRailstrip),
     INTERFACE_ENTRY(BandObject, IDispatch),
     INTERFACE_ENTRY(BandObject, IObjectWithSite),
@@ -19,6 +20,7 @@ const InterfaceEntry BandObject::kInterfaces[10] = {
     INTERFACE_ENTRY(BandObject, IDropTarget),
     INTERFACE_ENTRY(BandObject, IInputObject),
 };
+const InterfaceTable BandObject::kInterfaces{kBandObjectInterfaces};
 
 // The bar window part starts GDI+ and makes the settings with their defaults
 // (system colours of this moment, the item font) and the tooltip.
@@ -52,7 +54,7 @@ STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
     if (::IsWindow(BarHwnd())) {
         ComPtr<IDropTarget> target;
         if (SUCCEEDED(QueryInterface(IID_IDropTarget, target.PutVoid())))
-            ::RegisterDragDrop(BarHwnd(), target.Get());  // OLE keeps its own reference
+            dropTarget_.Register(BarHwnd(), target.Get());
     }
     if (FAILED(site->QueryInterface(IID_IInputObjectSite, site_.PutVoid())) || !site_) {
         site_.Reset();
@@ -73,6 +75,8 @@ STDMETHODIMP BandObject::GetSite(REFIID riid, void** out) noexcept {
 
 BOOL BandObject::CreateBarAndLoad() noexcept {
     if (!Create(parentWindow_)) return FALSE;
+    // What the files give the new window is no change to them.
+    ItemList::Loading loading(Items());
     // Items come before the settings: the rows first get heights from the
     // default settings, and the layout below corrects them.
     // The rows show at once (a long file's rows follow while the window
@@ -80,13 +84,11 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
     itemsFile_ = StartItemsLoad();
     // A file that would not open gives no first-start entries: the bar shows
     // nothing until a later read succeeds.
-    if (!ItemsLoading() && ItemsFileState() != BarFileState::Unopened &&
-        ::SendMessageW(BarHwnd(), LB_GETCOUNT, 0, 0) <= 0)
-        AddDefaultItems(BarHwnd(), settings_);
+    if (!ItemsLoading() && ItemsFileState() != BarFileState::Unopened && Items().Count() <= 0)
+        Items().AddDefaults();
     // Settings, item font, window frame and, with the title area shown, the close button.
     settingsFile_ = LoadSettingsFile(SettingsFileParts());
     RelayoutRows(BarHwnd(), settings_);
-    ChangeCount = 0;
     RequestMissingIcons();
     return ::IsWindow(BarHwnd());
 }
@@ -179,10 +181,10 @@ STDMETHODIMP BandObject::CloseDW(DWORD) noexcept {
 void BandObject::DestroyBar() noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
-    ::RevokeDragDrop(bar);
+    dropTarget_.Revoke();
     // A row being dragged goes with the others, its picture with it.
     PutBackDraggedRow();
-    FreeAllEntries(bar);
+    Items().FreeAll();
     ::DestroyWindow(bar);
 }
 
@@ -245,7 +247,7 @@ void BandObject::ReloadFiles() noexcept {
     if (!::IsWindow(bar)) return;
     PutBackDraggedRow();
     CancelItemsLoad();
-    FreeAllEntries(bar);
+    Items().FreeAll();
     // What the files are now decides their later writes.
     itemsFile_ = StartItemsLoad(false);
     settingsFile_ = LoadSettingsFile(SettingsFileParts());
@@ -337,12 +339,6 @@ HWND BandObject::FindBrowserWindow() noexcept {
 void BandObject::CloseBar() noexcept {
     ComPtr<IWebBrowser2> browser;
     if (!FindSiteBrowser(browser)) return;
-    UniqueVariant clsid;
-    clsid.Get()->vt = VT_BSTR;
-    clsid.Get()->bstrVal = ::SysAllocString(kBandClsidText);
-    UniqueVariant show;
-    show.Get()->vt = VT_BOOL;
-    show.Get()->boolVal = VARIANT_FALSE;
     // Its result is not looked at. The host may end this object in the call.
-    browser->ShowBrowserBar(clsid.Get(), show.Get(), nullptr);
+    CallShowBrowserBar(browser.Get(), kBandClsidText, false);
 }

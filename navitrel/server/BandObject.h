@@ -33,7 +33,7 @@ class BandObject final
       public HostFrame {
 public:
     // QueryInterface order; IUnknown is answered with the first entry.
-    static const InterfaceEntry kInterfaces[10];
+    static const InterfaceTable kInterfaces;
 
     // Band sizes given to the host (GetBandInfo), in 96-DPI units: they are
     // scaled to the bar window's DPI when given.

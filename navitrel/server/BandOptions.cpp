@@ -27,7 +27,7 @@ void BandObject::OpenOptions() noexcept {
         }
         int GetFrameStyle() const noexcept override { return band_.GetFrameStyle(); }
         void SetFrameStyle(int value) noexcept override { band_.SetFrameStyle(value); }
-        BOOL TitleHidden() const noexcept override { return band_.TitleHidden; }
+        BOOL TitleHidden() const noexcept override { return band_.HostFrame::TitleHidden(); }
         void ApplyTitleBarMode(BOOL hide) noexcept override { band_.HostFrame::ApplyTitleBarMode(hide); }
         BOOL ShowCloseButton(BOOL show, BOOL store) noexcept override {
             return band_.HostFrame::ShowCloseButton(show, store);

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "server/ClassIds.h"
+#include "support/ClassIds.h"
 #include "support/Handles.h"
 #include "support/RegistryText.h"
 

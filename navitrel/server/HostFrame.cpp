@@ -37,26 +37,26 @@ void HostFrame::ApplyTitleBarMode(BOOL hide) noexcept {
     HWND rebar = nullptr;
     HWND frame = nullptr;
     if (hide) {
-        if (TitleHidden || !FindHostWindows(rebar, frame)) return;
+        if (frame_.titleHidden || !FindHostWindows(rebar, frame)) return;
         if (HWND close = FindCloseButton(rebar)) ::ShowWindow(close, SW_HIDE);
         RECT r{};
         ::GetWindowRect(rebar, &r);
-        if (FrameAdjustPending) {
+        if (frame_.adjustPending) {
             RECT b{};
             ::GetWindowRect(bar, &b);
-            TitleOffset = std::abs(r.top - b.top);
+            frame_.titleOffset = std::abs(r.top - b.top);
         }
-        SavedFrameRect = r;
-        TitleHidden = TRUE;
+        frame_.savedRect = r;
+        frame_.titleHidden = TRUE;
         // Screen coordinates: AdjustFramePosition rewrites them now the title is hidden.
         ::SetWindowPos(bar, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
-        FrameAdjustPending = FALSE;
+        frame_.adjustPending = FALSE;
         return;
     }
-    if (!TitleHidden || !FindHostWindows(rebar, frame)) return;
+    if (!frame_.titleHidden || !FindHostWindows(rebar, frame)) return;
     RECT c{};
     ::GetClientRect(rebar, &c);
-    TitleHidden = FALSE;
+    frame_.titleHidden = FALSE;
     // AdjustFramePosition moves it below the title area.
     ::SetWindowPos(bar, nullptr, c.left, c.top, c.right - c.left, c.bottom - c.top, SWP_SHOWWINDOW);
     HWND close = FindCloseButton(rebar);
@@ -91,11 +91,11 @@ BOOL HostFrame::IsCloseButtonShown() noexcept {
 bool HostFrame::AdjustFramePosition(WINDOWPOS* pos) noexcept {
     if (!pos || !pos->hwnd || pos->hwnd != bar_.BarHwnd() || HostedByDock(pos->hwnd)) return false;
     if (pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) return true;
-    if (TitleHidden) {
+    if (frame_.titleHidden) {
         pos->x = 0;
         pos->y = 0;
-        if (FrameAdjustPending) {
-            pos->cy = SavedFrameRect.bottom - SavedFrameRect.top;
+        if (frame_.adjustPending) {
+            pos->cy = frame_.savedRect.bottom - frame_.savedRect.top;
         } else {
             RECT frame{};
             ::GetWindowRect(::GetParent(::GetParent(pos->hwnd)), &frame);
@@ -103,16 +103,16 @@ bool HostFrame::AdjustFramePosition(WINDOWPOS* pos) noexcept {
         }
         return true;
     }
-    if (TitleOffset > 0) {
-        pos->cy -= TitleOffset;
-        pos->y = TitleOffset;
+    if (frame_.titleOffset > 0) {
+        pos->cy -= frame_.titleOffset;
+        pos->y = frame_.titleOffset;
         return true;
     }
     return false;
 }
 
 void HostFrame::ApplyPendingAdjustment() noexcept {
-    if (!FrameAdjustPending || HostedByDock(bar_.BarHwnd())) return;
+    if (!frame_.adjustPending || HostedByDock(bar_.BarHwnd())) return;
     const BarSettings& settings = bar_.Settings();
     ApplyTitleBarMode(settings.TitleBarMode);
     if (settings.TitleBarMode == 0) ShowCloseButton(settings.CloseButtonMode, TRUE);
@@ -121,5 +121,5 @@ void HostFrame::ApplyPendingAdjustment() noexcept {
 void HostFrame::RestoreFrame() noexcept {
     ApplyTitleBarMode(FALSE);
     ShowCloseButton(TRUE, FALSE);
-    if (bar_.Settings().TitleBarMode == 1) FrameAdjustPending = TRUE;
+    if (bar_.Settings().TitleBarMode == 1) frame_.adjustPending = TRUE;
 }

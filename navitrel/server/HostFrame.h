@@ -33,10 +33,19 @@ public:
     // Whether the title area still has to be hidden (at the next paint), whether
     // it is hidden now, its measured height and the rebar's window rectangle
     // (screen coordinates) at the last hide.
-    BOOL FrameAdjustPending = TRUE;
-    BOOL TitleHidden = FALSE;
-    int TitleOffset = 0;
-    RECT SavedFrameRect{};
+    struct FrameState {
+        BOOL adjustPending = TRUE;
+        BOOL titleHidden = FALSE;
+        int titleOffset = 0;
+        RECT savedRect{};
+    };
+    const FrameState& Frame() const noexcept { return frame_; }
+    BOOL FrameAdjustPending() const noexcept { return frame_.adjustPending; }
+    BOOL TitleHidden() const noexcept { return frame_.titleHidden; }
+    int TitleOffset() const noexcept { return frame_.titleOffset; }
+    // Starts from the given frame state (the frame was changed behind the
+    // bar's back); the one writer of the state besides the operations above.
+    void SetFrameState(const FrameState& state) noexcept { frame_ = state; }
 
 private:
     // The rebar and the frame around the bar window; false when either is
@@ -44,4 +53,5 @@ private:
     bool FindHostWindows(HWND& rebar, HWND& frame) const noexcept;
 
     BarWindow& bar_;
+    FrameState frame_;
 };

@@ -2,7 +2,8 @@
 
 #include <exdisp.h>
 
-#include "server/ClassIds.h"
+#include "support/BrowserBarArguments.h"
+#include "support/ClassIds.h"
 #include "server/DefaultLoad.h"
 #include "support/Handles.h"
 
@@ -21,24 +22,19 @@ bool IsFolderWindow(IWebBrowser2* browser) noexcept {
 
 // Asks the browser to show the band; a refusal is shown to the user.
 void ShowBar(IWebBrowser2* browser) noexcept {
-    UniqueVariant clsid;
-    V_VT(clsid.Get()) = VT_BSTR;
-    V_BSTR(clsid.Get()) = ::SysAllocString(kBandClsidText);
-    UniqueVariant show;
-    V_VT(show.Get()) = VT_BOOL;
-    V_BOOL(show.Get()) = VARIANT_TRUE;
-    if (FAILED(browser->ShowBrowserBar(clsid.Get(), show.Get(), nullptr))) {
+    if (FAILED(CallShowBrowserBar(browser, kBandClsidText, true))) {
         ::MessageBoxW(nullptr, L"no reason given for failure...", nullptr, MB_OK);
     }
 }
 
 }  // namespace
 
-const InterfaceEntry LoaderObject::kInterfaces[3] = {
+const InterfaceEntry kLoaderObjectInterfaces[] = {
     INTERFACE_ENTRY(LoaderObject, ILoader),
     INTERFACE_ENTRY(LoaderObject, IDispatch),
     INTERFACE_ENTRY(LoaderObject, IObjectWithSite),
 };
+const InterfaceTable LoaderObject::kInterfaces{kLoaderObjectInterfaces};
 
 LoaderObject::LoaderObject() noexcept = default;
 

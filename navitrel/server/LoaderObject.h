@@ -14,7 +14,7 @@ class LoaderObject final
     : public ComObject<LoaderObject, TypeLibDispatch<ILoader>, IObjectWithSite> {
 public:
     // QueryInterface order; IUnknown is answered with the first entry.
-    static const InterfaceEntry kInterfaces[3];
+    static const InterfaceTable kInterfaces;
 
     LoaderObject() noexcept;
     ~LoaderObject() override;

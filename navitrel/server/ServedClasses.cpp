@@ -6,22 +6,21 @@
 #include "Navitrel_h.h"
 #include "server/BandObject.h"
 #include "server/LoaderObject.h"
+#include "support/ClassIds.h"
 
 namespace {
 
-#define NAVITREL_BAND_CLSID L"{377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}"
-#define NAVITREL_LOADER_CLSID L"{F880A4A8-C436-4AC4-AFD1-AA0BDC9552DD}"
 
 // The band: ProgIDs, the CLSID key with the DefaultLoad switch.
 
 const RegistryLine kBandProgIdLines[] = {
     {nullptr, nullptr, L"Navitrel"},
-    {L"CLSID", nullptr, NAVITREL_BAND_CLSID},
+    {L"CLSID", nullptr, NAVITREL_BAND_CLSID_TEXT},
 };
 
 const RegistryLine kBandIndependentProgIdLines[] = {
     {nullptr, nullptr, L"Navitrel"},
-    {L"CLSID", nullptr, NAVITREL_BAND_CLSID},
+    {L"CLSID", nullptr, NAVITREL_BAND_CLSID_TEXT},
     {L"CurVer", nullptr, L"Navitrel.Navitrel.1"},
 };
 
@@ -42,7 +41,7 @@ const RegistryKeyScript kBandKeys[] = {
     {HKEY_CLASSES_ROOT, L"Navitrel.Navitrel.1", false, kBandProgIdLines, std::size(kBandProgIdLines)},
     {HKEY_CLASSES_ROOT, L"Navitrel.Navitrel", false, kBandIndependentProgIdLines,
      std::size(kBandIndependentProgIdLines)},
-    {HKEY_CLASSES_ROOT, L"CLSID\\" NAVITREL_BAND_CLSID, true, kBandClsidLines, std::size(kBandClsidLines)},
+    {HKEY_CLASSES_ROOT, L"CLSID\\" NAVITREL_BAND_CLSID_TEXT, true, kBandClsidLines, std::size(kBandClsidLines)},
 };
 
 const RegistryScript kBandScript = {kBandKeys, std::size(kBandKeys)};
@@ -52,12 +51,12 @@ const RegistryScript kBandScript = {kBandKeys, std::size(kBandKeys)};
 
 const RegistryLine kLoaderProgIdLines[] = {
     {nullptr, nullptr, L"Loader Class"},
-    {L"CLSID", nullptr, NAVITREL_LOADER_CLSID},
+    {L"CLSID", nullptr, NAVITREL_LOADER_CLSID_TEXT},
 };
 
 const RegistryLine kLoaderIndependentProgIdLines[] = {
     {nullptr, nullptr, L"Loader Class"},
-    {L"CLSID", nullptr, NAVITREL_LOADER_CLSID},
+    {L"CLSID", nullptr, NAVITREL_LOADER_CLSID_TEXT},
     {L"CurVer", nullptr, L"NavitrelLoader.Loader.1"},
 };
 
@@ -77,7 +76,7 @@ const RegistryKeyScript kLoaderKeys[] = {
      std::size(kLoaderProgIdLines)},
     {HKEY_CLASSES_ROOT, L"NavitrelLoader.Loader", false, kLoaderIndependentProgIdLines,
      std::size(kLoaderIndependentProgIdLines)},
-    {HKEY_CLASSES_ROOT, L"CLSID\\" NAVITREL_LOADER_CLSID, true, kLoaderClsidLines,
+    {HKEY_CLASSES_ROOT, L"CLSID\\" NAVITREL_LOADER_CLSID_TEXT, true, kLoaderClsidLines,
      std::size(kLoaderClsidLines)},
 };
 
@@ -85,7 +84,7 @@ const RegistryScript kLoaderScript = {kLoaderKeys, std::size(kLoaderKeys)};
 
 const RegistryKeyScript kHelperObjectKeys[] = {
     {HKEY_LOCAL_MACHINE,
-     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects\\" NAVITREL_LOADER_CLSID,
+     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects\\" NAVITREL_LOADER_CLSID_TEXT,
      true, nullptr, 0},
 };
 

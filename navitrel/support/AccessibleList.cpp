@@ -13,7 +13,7 @@ namespace {
 // The IAccessible of one list window, over its source.
 class AccessibleList final : public ComObject<AccessibleList, IAccessible> {
 public:
-    static const InterfaceEntry kInterfaces[2];
+    static const InterfaceTable kInterfaces;
 
     static HRESULT Create(const std::shared_ptr<AccessibleListSource>& source, IAccessible** out) noexcept {
         *out = nullptr;
@@ -97,10 +97,11 @@ private:
     std::weak_ptr<AccessibleListSource> source_;
 };
 
-const InterfaceEntry AccessibleList::kInterfaces[2] = {
+const InterfaceEntry kAccessibleListInterfaces[] = {
     INTERFACE_ENTRY(AccessibleList, IAccessible),
     INTERFACE_ENTRY(AccessibleList, IDispatch),
 };
+const InterfaceTable AccessibleList::kInterfaces{kAccessibleListInterfaces};
 
 STDMETHODIMP AccessibleList::get_accParent(IDispatch** parent) noexcept {
     if (!parent) return E_POINTER;

@@ -4,9 +4,11 @@
 //
 //   class Foo final : public ComObject<Foo, IFoo, IBar> {
 //   public:
-//       static const InterfaceEntry kInterfaces[2];   // INTERFACE_ENTRY(Foo, IFoo), ...
+//       static const InterfaceTable kInterfaces;
 //       ...
 //   };
+//   const InterfaceEntry kFooInterfaces[] = {INTERFACE_ENTRY(Foo, IFoo), INTERFACE_ENTRY(Foo, IBar)};
+//   const InterfaceTable Foo::kInterfaces{kFooInterfaces};
 //   Foo::CreateInstance(outer, riid, ppv);
 #pragma once
 
@@ -89,8 +91,8 @@ private:
 };
 
 // Base of a COM class T that implements Interfaces. T declares
-//   static const InterfaceEntry kInterfaces[N];
-// in the order QueryInterface looks them up (the first one answers IUnknown).
+//   static const InterfaceTable kInterfaces;
+// made from its entries in the order QueryInterface looks them up (the first one answers IUnknown).
 template <class T, class... Interfaces>
 class ComObject : public ComObjectRoot, public Interfaces... {
 public:
@@ -122,7 +124,7 @@ protected:
     ComObject() noexcept = default;
 
     HRESULT InternalQueryInterface(REFIID riid, void** ppv) noexcept override {
-        return QueryInterfaceFromTable(static_cast<T*>(this), T::kInterfaces,
-                                       std::size(T::kInterfaces), riid, ppv);
+        return QueryInterfaceFromTable(static_cast<T*>(this), T::kInterfaces.entries, T::kInterfaces.count,
+                                       riid, ppv);
     }
 };

@@ -19,6 +19,17 @@ std::ptrdiff_t InterfaceOffset() noexcept {
     return reinterpret_cast<char*>(static_cast<Itf*>(object)) - reinterpret_cast<char*>(object);
 }
 
+// A class's table of interfaces with its length, which follows from the
+// table itself:
+//   const InterfaceEntry kFooInterfaces[] = {INTERFACE_ENTRY(Foo, IFoo), ...};
+//   const InterfaceTable Foo::kInterfaces{kFooInterfaces};
+struct InterfaceTable {
+    template <size_t N>
+    constexpr InterfaceTable(const InterfaceEntry (&table)[N]) noexcept : entries(table), count(N) {}
+    const InterfaceEntry* entries;
+    size_t count;
+};
+
 #define INTERFACE_ENTRY(Class, Itf) { &__uuidof(Itf), InterfaceOffset<Class, Itf>() }
 #define INTERFACE_ENTRY_IID(Class, iidValue, Itf) { &(iidValue), InterfaceOffset<Class, Itf>() }
 

@@ -8,6 +8,7 @@
 
 #include "InstalledCopy.h"
 #include "RegistryDump.h"
+#include "support/ClassIds.h"
 #include "support/Handles.h"
 #include "support/TestSupport.h"
 
@@ -18,8 +19,8 @@ using servertest::ReadString;
 
 namespace {
 
-constexpr wchar_t kBandClsidKey[] = L"CLSID\\{377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}";
-constexpr wchar_t kLoaderClsidKey[] = L"CLSID\\{F880A4A8-C436-4AC4-AFD1-AA0BDC9552DD}";
+constexpr wchar_t kBandClsidKey[] = L"CLSID\\" NAVITREL_BAND_CLSID_TEXT;
+constexpr wchar_t kLoaderClsidKey[] = L"CLSID\\" NAVITREL_LOADER_CLSID_TEXT;
 constexpr wchar_t kHelperObjectsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects";
 constexpr wchar_t kTypeLibVersionKey[] = L"TypeLib\\{1AE216EE-934F-4078-A150-C3BCBD659C5B}\\1.0";
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -41,7 +42,7 @@ std::vector<OwnedKey> ServerKeys() {
         {HKEY_CLASSES_ROOT, L"NavitrelLoader.Loader.1"},
         {HKEY_CLASSES_ROOT, L"NavitrelLoader.Loader"},
         {HKEY_CLASSES_ROOT, kLoaderClsidKey},
-        {HKEY_LOCAL_MACHINE, std::wstring(kHelperObjectsKey) + L"\\{F880A4A8-C436-4AC4-AFD1-AA0BDC9552DD}"},
+        {HKEY_LOCAL_MACHINE, std::wstring(kHelperObjectsKey) + L"\\" NAVITREL_LOADER_CLSID_TEXT},
         {HKEY_CLASSES_ROOT, L"TypeLib\\{1AE216EE-934F-4078-A150-C3BCBD659C5B}"},
         {HKEY_CLASSES_ROOT, L"Interface\\{26D8B2A0-53A2-4D99-8CC5-D7D481CADAD8}"},
         {HKEY_CLASSES_ROOT, L"Interface\\{2061261D-BB37-4453-955F-25CA4AE258C5}"},

@@ -12,7 +12,7 @@ TEST(DefaultItems, FirstStartGivesSevenRows) {
                            CSIDL_BITBUCKET};
     ItemListWindow window;
     const BarSettings settings;
-    AddDefaultItems(window.Get(), settings);
+    ItemList(window.Get(), settings).AddDefaults();
     ASSERT_EQ(::SendMessageW(window.Get(), LB_GETCOUNT, 0, 0), 7);
     for (int row = 0; row < 7; ++row) {
         SCOPED_TRACE(row);
@@ -20,19 +20,19 @@ TEST(DefaultItems, FirstStartGivesSevenRows) {
         wchar_t text[MAX_PATH] = {};
         ::SendMessageW(window.Get(), LB_GETTEXT, WPARAM(row), LPARAM(text));
         if (folders[row] < 0) {
-            EXPECT_TRUE(IsSeparator(window.Get(), row));
+            EXPECT_TRUE(ItemList(window.Get()).IsSeparator(row));
             EXPECT_STREQ(text, L"SEPARATOR");
-            EXPECT_EQ(ItemAt(window.Get(), row), nullptr);
+            EXPECT_EQ(ItemList(window.Get()).At(row), nullptr);
             EXPECT_EQ(height, 10);
             continue;
         }
-        EXPECT_FALSE(IsSeparator(window.Get(), row));
-        EXPECT_FALSE(IsSpacer(window.Get(), row));
+        EXPECT_FALSE(ItemList(window.Get()).IsSeparator(row));
+        EXPECT_FALSE(ItemList(window.Get()).IsSpacer(row));
         EXPECT_EQ(height, 53);
         LPITEMIDLIST expected = nullptr;
         ASSERT_HRESULT_SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, folders[row], &expected));
         ShellPidl folder(expected);
-        const BarItem* item = ItemAt(window.Get(), row);
+        const BarItem* item = ItemList(window.Get()).At(row);
         ASSERT_NE(item, nullptr);
         EXPECT_FALSE(item->name.empty());
         EXPECT_EQ(item->name, folder.EditingName());
@@ -42,5 +42,5 @@ TEST(DefaultItems, FirstStartGivesSevenRows) {
         EXPECT_FALSE(item->imageBitmap);
         EXPECT_EQ(item->imagePath, L"/0");
     }
-    FreeAllEntries(window.Get());
+    ItemList(window.Get()).FreeAll();
 }

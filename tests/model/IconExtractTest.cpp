@@ -18,7 +18,7 @@ namespace {
 // icon on S_OK; it records where it was asked to extract from.
 class TestExtractor final : public ComObject<TestExtractor, IExtractIconW> {
 public:
-    static const InterfaceEntry kInterfaces[1];
+    static const InterfaceTable kInterfaces;
 
     static ComPtr<IExtractIconW> Make(HRESULT answer, HICON own, TestExtractor** self) {
         ComPtr<IExtractIconW> extractor;
@@ -46,7 +46,8 @@ private:
     HICON own_ = nullptr;
 };
 
-const InterfaceEntry TestExtractor::kInterfaces[1] = {INTERFACE_ENTRY_IID(TestExtractor, IID_IExtractIconW, IExtractIconW)};
+const InterfaceEntry kTestExtractorInterfaces[] = {INTERFACE_ENTRY_IID(TestExtractor, IID_IExtractIconW, IExtractIconW)};
+const InterfaceTable TestExtractor::kInterfaces{kTestExtractorInterfaces};
 
 std::wstring SystemFile(const wchar_t* name) {
     wchar_t folder[MAX_PATH] = {};

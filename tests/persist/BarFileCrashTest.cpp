@@ -35,15 +35,15 @@ void FillVersion(HWND list, const BarSettings& settings, int version) {
     ShellPidl windows;
     windows.ParsePath(L"C:\\windows");
     if (version == 0) {
-        AppendItem(list, settings, NewShortcutItem(windows.Get()));
-        InsertSeparator(list, settings, -1);
+        ItemList(list, settings).Append(NewShortcutItem(windows.Get()));
+        ItemList(list, settings).InsertSeparator(-1);
         return;
     }
-    for (int i = 0; i < 3; ++i) InsertSeparator(list, settings, -1);
+    for (int i = 0; i < 3; ++i) ItemList(list, settings).InsertSeparator(-1);
     for (int i = 0; i < 20; ++i) {
         std::unique_ptr<BarItem> item = NewShortcutItem(windows.Get());
         item->name = L"Version 1 & item " + std::to_wstring(i);
-        AppendItem(list, settings, std::move(item));
+        ItemList(list, settings).Append(std::move(item));
     }
 }
 
@@ -100,8 +100,8 @@ TEST(BarFileCrash, DISABLED_SaveLoopChild) {
         if (round >= 2) ::SetEvent(started.Get());  // both versions are on disk by now
         SaveItemsFile(lists[round % 2].Get());
     }
-    FreeAllEntries(lists[0].Get());
-    FreeAllEntries(lists[1].Get());
+    ItemList(lists[0].Get()).FreeAll();
+    ItemList(lists[1].Get()).FreeAll();
 }
 
 TEST(BarFileCrash, KilledSaveLeavesOldOrNewFile) {
@@ -113,7 +113,7 @@ TEST(BarFileCrash, KilledSaveLeavesOldOrNewFile) {
         ItemListWindow list;
         FillVersion(list.Get(), settings, version);
         SaveItemsFile(list.Get());
-        FreeAllEntries(list.Get());
+        ItemList(list.Get()).FreeAll();
         trees[version] = SavedTree(appData.ItemsFile());
         ASSERT_FALSE(trees[version].empty());
     }
@@ -160,7 +160,7 @@ TEST(BarFileCrash, KilledSaveLeavesOldOrNewFile) {
         const std::vector<std::wstring> only{L"Navitrel - Items.xml"};
         EXPECT_TRUE(testsupport::PumpUntil([&] { return FilesIn(appData.NavitrelFolder()) == only; }, 5000))
             << "stray files: " << testing::PrintToString(FilesIn(appData.NavitrelFolder()));
-        FreeAllEntries(list.Get());
+        ItemList(list.Get()).FreeAll();
         ::ResetEvent(started.Get());
     }
     EXPECT_GE(inTheMiddle, 1) << "no kill landed while a save's temporary file was there";

@@ -60,7 +60,7 @@ void RunMutatedFiles(unsigned batch) {
         LoadSettingsFile(bar);
         SaveItemsFile(window.Get());
         SaveSettingsFile(bar);
-        FreeAllEntries(window.Get());
+        ItemList(window.Get()).FreeAll();
 
         // Whatever was read, what was written is whole.
         const std::wstring savedItems = SavedTree(appData.ItemsFile());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureFile.h"
 #include "support/GdiplusHandles.h"
 #include "support/GdiplusSession.h"
 
@@ -65,8 +66,7 @@ bool WriteFileBytes(const std::wstring& path, const void* data, size_t size);
 bool WriteTextFile(const std::wstring& path, const char* text);
 
 // Encodes a width x height ARGB picture with the GDI+ encoder of mimeType.
-bool WritePictureFile(const std::wstring& path, const wchar_t* mimeType, int width, int height,
-                      const std::function<uint32_t(int x, int y)>& argbAt);
+using host::WritePictureFile;
 
 // The pixels of a bitmap as 32-bit values, top row first.
 struct BitmapPixels {

@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(gdiplus_.Started());
         ASSERT_TRUE(window_.Get());
     }
-    void TearDown() override { FreeAllEntries(List()); }
+    void TearDown() override { ItemList(List()).FreeAll(); }
 
     HWND List() const { return window_.Get(); }
 
@@ -78,11 +78,11 @@ protected:
             const ExpectedRow& expected = kGoldenRows[row];
             const LRESULT height = ::SendMessageW(List(), LB_GETITEMHEIGHT, row, 0);
             if (!expected.name) {
-                EXPECT_TRUE(IsSeparator(List(), row));
+                EXPECT_TRUE(ItemList(List()).IsSeparator(row));
                 EXPECT_EQ(UINT(height), settings_.SeparatorRowHeight());
                 continue;
             }
-            const BarItem* item = ItemAt(List(), row);
+            const BarItem* item = ItemList(List()).At(row);
             ASSERT_NE(item, nullptr);
             EXPECT_EQ(item->name, expected.name);
             if (expected.unresolved) {
@@ -118,11 +118,11 @@ TEST_F(ItemsFile, LoadsGoldenRows) {
     // Virtual folders come back as the same shell items.
     ShellPidl bin;
     ASSERT_TRUE(bin.ParsePath(L"::{645FF040-5081-101B-9F08-00AA002F954E}"));
-    EXPECT_TRUE(::ILIsEqual(ItemAt(List(), 5)->target.Get(), bin.Get()));
+    EXPECT_TRUE(::ILIsEqual(ItemList(List()).At(5)->target.Get(), bin.Get()));
     LPITEMIDLIST computer = nullptr;
     ASSERT_EQ(::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer), S_OK);
     ShellPidl computerHolder(computer);
-    EXPECT_TRUE(::ILIsEqual(ItemAt(List(), 8)->target.Get(), computer));
+    EXPECT_TRUE(::ILIsEqual(ItemList(List()).At(8)->target.Get(), computer));
 }
 
 TEST_F(ItemsFile, SavesGoldenRowsAndReadsThemBack) {
@@ -134,7 +134,7 @@ TEST_F(ItemsFile, SavesGoldenRowsAndReadsThemBack) {
     // Bitmap and an empty image path an empty one.
     EXPECT_EQ(SavedTree(appData_.ItemsFile()), GoldenTree(L"items-saved.xml"));
 
-    FreeAllEntries(List());
+    ItemList(List()).FreeAll();
     LoadItemsFile(List(), settings_);
     ExpectGoldenRows();
 }
@@ -166,23 +166,23 @@ TEST_F(ItemsFile, NothingIsReadWithoutTheFolderOrAFile) {
 // run through the bar's menu in ContextMenu.SaveAndReloadBringBackTheSavedRows
 // and ContextMenu.ReloadWithoutItemsFileLeavesTheBarEmpty.
 TEST_F(ItemsFile, AnEmptiedListReadsExactlyTheFileRows) {
-    AppendItem(List(), settings_, MakeTestItem(L"First"));
-    InsertSeparator(List(), settings_, -1);
-    AppendItem(List(), settings_, MakeTestItem(L"Second"));
+    ItemList(List(), settings_).Append(MakeTestItem(L"First"));
+    ItemList(List(), settings_).InsertSeparator(-1);
+    ItemList(List(), settings_).Append(MakeTestItem(L"Second"));
     SaveItemsFile(List());
-    AppendItem(List(), settings_, MakeTestItem(L"Not saved"));
-    InsertSeparator(List(), settings_, 0);
+    ItemList(List(), settings_).Append(MakeTestItem(L"Not saved"));
+    ItemList(List(), settings_).InsertSeparator(0);
 
-    FreeAllEntries(List());
+    ItemList(List()).FreeAll();
     LoadItemsFile(List(), settings_);
     ASSERT_EQ(RowCount(List()), 3);
-    EXPECT_EQ(ItemAt(List(), 0)->name, L"First");
-    EXPECT_TRUE(IsSeparator(List(), 1));
-    EXPECT_EQ(ItemAt(List(), 2)->name, L"Second");
-    EXPECT_EQ(ItemAt(List(), 2)->imagePath, L"C:\\pictures\\test.png");
+    EXPECT_EQ(ItemList(List()).At(0)->name, L"First");
+    EXPECT_TRUE(ItemList(List()).IsSeparator(1));
+    EXPECT_EQ(ItemList(List()).At(2)->name, L"Second");
+    EXPECT_EQ(ItemList(List()).At(2)->imagePath, L"C:\\pictures\\test.png");
 
     ASSERT_TRUE(::DeleteFileW(appData_.ItemsFile().c_str()));
-    FreeAllEntries(List());
+    ItemList(List()).FreeAll();
     LoadItemsFile(List(), settings_);
     EXPECT_EQ(RowCount(List()), 0) << "the first-start items are not added here";
 }

@@ -2,22 +2,28 @@
 // tells what is wrong in a message box that names config.ini (dismissed), and it
 // never crashes, hangs or writes the file.
 //
-// The fixed table below runs with the other tests. scripts/powerdusk-fuzz.sh
-// writes mutated and random files into a folder and names it in the environment
-// variable POWERDUSK_FUZZ_CASES; each file there then becomes one test of the
-// suite ConfigFuzzFile (a file ending in ".dir" stands for a folder named
-// config.ini). Without the variable that suite is empty.
+// The fixed table below runs with the other tests, and so does one round of
+// files from the seeded generator (ConfigFuzzFiles.h): 30 files from seed 1,
+// or from the seed --gtest_random_seed gives, POWERDUSK_FUZZ_FILES files when
+// that variable names a number. The test prints its seed; with --gtest_shuffle
+// and --gtest_repeat each round takes the next seed (scripts/powerdusk-fuzz.sh
+// runs many rounds). Files kept in a folder named in the environment variable
+// POWERDUSK_FUZZ_CASES each become one test of the suite ConfigFuzzFile (a file
+// ending in ".dir" stands for a folder named config.ini); without the variable
+// that suite is empty.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cwctype>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ConfigFuzzFiles.h"
 #include "LauncherFolder.h"
 #include "LauncherRuns.h"
 #include "PictureFiles.h"
@@ -82,7 +88,7 @@ void StartOnConfig(const PlaceConfig& place) {
     EXPECT_EQ(folder.ReadConfig(), before);
 }
 
-// --- Files written by scripts/powerdusk-fuzz.sh ------------------------------
+// --- Files kept in a folder ---------------------------------------------------
 
 class ConfigFuzzFile : public testing::Test {
 public:
@@ -152,5 +158,20 @@ TEST(ConfigFuzz, HostileFilesOpenOrRefuseWithAMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartOnConfig(c.place);
+    }
+}
+
+// One round of generated files; a failure names its case and seed.
+TEST(ConfigFuzz, GeneratedFilesOpenOrRefuseWithAMessage) {
+    const int given = testing::GTEST_FLAG(random_seed);
+    const unsigned seed = given != 0 ? unsigned(testing::UnitTest::GetInstance()->random_seed()) : 1u;
+    const wchar_t* filesText = _wgetenv(L"POWERDUSK_FUZZ_FILES");
+    const int files = filesText && _wtoi(filesText) > 0 ? _wtoi(filesText) : 30;
+    std::printf("%d config.ini files from seed %u (repeat with --gtest_random_seed=%u)\n", files, seed, seed);
+    std::fflush(stdout);
+    testing::Test::RecordProperty("random_seed", int(seed));
+    for (const FuzzCase& c : MakeFuzzCases(seed, files)) {
+        SCOPED_TRACE(testing::Message() << c.name << " of seed " << seed);
+        StartOnConfig(c.folder ? PlaceConfig(FolderInPlace) : FileWith(c.bytes));
     }
 }

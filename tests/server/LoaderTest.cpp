@@ -20,7 +20,6 @@ using testsupport::kLoaderClsid;
 
 namespace {
 
-constexpr wchar_t kBandClsidText[] = L"{377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}";
 
 // How DefaultLoad is left in the band's CLSID key before a window opens.
 struct DefaultLoadCase {

@@ -6,6 +6,7 @@
 #include <unknwn.h>
 #include <string>
 
+#include "support/ClassIds.h"
 #include "support/Handles.h"
 
 namespace servertest {
@@ -15,13 +16,12 @@ extern const IID kIID_ILoader;     // {2061261D-BB37-4453-955F-25CA4AE258C5}
 extern const GUID kLibId;          // {1AE216EE-934F-4078-A150-C3BCBD659C5B}
 
 // Registry paths of what registration owns.
-inline constexpr wchar_t kBandClsidKey[] = L"CLSID\\{377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}";
-inline constexpr wchar_t kLoaderClsidKey[] = L"CLSID\\{F880A4A8-C436-4AC4-AFD1-AA0BDC9552DD}";
+inline constexpr wchar_t kBandClsidKey[] = L"CLSID\\" NAVITREL_BAND_CLSID_TEXT;
+inline constexpr wchar_t kLoaderClsidKey[] = L"CLSID\\" NAVITREL_LOADER_CLSID_TEXT;
 inline constexpr wchar_t kHelperObjectsKey[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects";
 inline constexpr wchar_t kLoaderHelperKey[] =
-    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects\\"
-    L"{F880A4A8-C436-4AC4-AFD1-AA0BDC9552DD}";
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects\\" NAVITREL_LOADER_CLSID_TEXT;
 inline constexpr wchar_t kTypeLibKey[] = L"TypeLib\\{1AE216EE-934F-4078-A150-C3BCBD659C5B}";
 
 // The build's navitrel.dll (beside the test program), loaded for the object's life.

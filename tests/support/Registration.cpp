@@ -5,9 +5,6 @@
 
 namespace testsupport {
 
-const CLSID kBandClsid = {0x377d8121, 0xefaa, 0x4d1c, {0x98, 0x1b, 0x8b, 0xfa, 0xd9, 0xf1, 0x0d, 0xe3}};
-const CLSID kLoaderClsid = {0xf880a4a8, 0xc436, 0x4ac4, {0xaf, 0xd1, 0xaa, 0x0b, 0xdc, 0x95, 0x52, 0xdd}};
-
 HRESULT CallNavitrelRegistration(bool install) {
     UniqueHModule module(::LoadLibraryW(NavitrelDllPath().c_str()));
     if (!module) return HRESULT_FROM_WIN32(::GetLastError());

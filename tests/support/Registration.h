@@ -5,11 +5,13 @@
 #include <windows.h>
 #include <string>
 
+#include "support/ClassIds.h"
+
 namespace testsupport {
 
 // The band and Loader classes as registered.
-extern const CLSID kBandClsid;    // {377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}
-extern const CLSID kLoaderClsid;  // {F880A4A8-C436-4AC4-AFD1-AA0BDC9552DD}
+using ::kBandClsid;
+using ::kLoaderClsid;
 
 // Calls navitrel.dll's DllRegisterServer once per process; later calls return
 // the first result.

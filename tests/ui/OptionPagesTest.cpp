@@ -19,6 +19,7 @@
 #include "resources/options_ids.h"
 #include "server/BandObject.h"
 #include "server/DefaultLoad.h"
+#include "support/ClassIds.h"
 #include "support/TestSupport.h"
 
 using namespace uitest;
@@ -36,7 +37,7 @@ Heights RowHeights(HWND bar) {
     const int count = static_cast<int>(::SendMessageW(bar, LB_GETCOUNT, 0, 0));
     for (int row = 0; row < count; ++row) {
         const int height = static_cast<int>(::SendMessageW(bar, LB_GETITEMHEIGHT, static_cast<WPARAM>(row), 0));
-        (IsSeparator(bar, row) ? h.separators : h.shortcuts).push_back(height);
+        (ItemList(bar).IsSeparator(row) ? h.separators : h.shortcuts).push_back(height);
     }
     return h;
 }
@@ -58,7 +59,7 @@ std::wstring DefaultLoadText(HKEY root, const wchar_t* path) {
     if (::RegGetValueW(root, path, L"DefaultLoad", RRF_RT_REG_SZ, nullptr, text, &bytes) != ERROR_SUCCESS) return L"";
     return text;
 }
-constexpr wchar_t kBandClsidKey[] = L"CLSID\\{377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}";
+constexpr wchar_t kBandClsidKey[] = L"CLSID\\" NAVITREL_BAND_CLSID_TEXT;
 int Range(HWND control, UINT minMessage, UINT maxMessage, bool max) {
     return static_cast<int>(::SendMessageW(control, max ? maxMessage : minMessage, 0, 0));
 }
@@ -80,8 +81,8 @@ TEST(OptionPages, TheTablesControlsChangeTheBarAtOnce) {
     BandObject& band = f.Band();
     HWND bar = f.Bar();
     // Enough rows for a scroll bar at the largest item size, a separator among them.
-    InsertSeparator(bar, band.Settings(), 1);
-    for (int i = 0; i < 8; ++i) InsertSeparator(bar, band.Settings(), -1);
+    ItemList(bar, band.Settings()).InsertSeparator(1);
+    for (int i = 0; i < 8; ++i) ItemList(bar, band.Settings()).InsertSeparator(-1);
     band.Settings().ItemFontColor = kNameColour;
     RelayoutRows(bar, band.Settings());
     const BarSettings& s = band.Settings();

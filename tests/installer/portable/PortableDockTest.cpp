@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../../dock/DockProcess.h"
+#include "support/ClassIds.h"
 #include "support/Handles.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(PortableZip, TheDockFromItOpensItsBarWithNothingRegistered) {
     const std::wstring folder = PortableFolder();
     ASSERT_FALSE(folder.empty()) << "NAVITREL_PORTABLE_FOLDER is not set";
     UniqueHKey bandClass;
-    ASSERT_NE(::RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID\\{377D8121-EFAA-4D1C-981B-8BFAD9F10DE3}", 0, KEY_READ,
+    ASSERT_NE(::RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID\\" NAVITREL_BAND_CLSID_TEXT, 0, KEY_READ,
                               bandClass.Put()),
               ERROR_SUCCESS)
         << "the band's class is registered in this prefix";

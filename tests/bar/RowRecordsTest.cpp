@@ -43,8 +43,8 @@ TEST(RowRecords, EachRowsRecordIsFreedOnceWhenItsRowGoes) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
     const Removal removals[] = {
-        {"the list operation removes the second row", [](HWND bar, BarSettings&) { RemoveEntry(bar, 1, TRUE); }, 3},
-        {"the list operations remove every row", [](HWND bar, BarSettings&) { FreeAllEntries(bar); }, 0},
+        {"the list operation removes the second row", [](HWND bar, BarSettings&) { ItemList(bar).Remove(1, TRUE); }, 3},
+        {"the list operations remove every row", [](HWND bar, BarSettings&) { ItemList(bar).FreeAll(); }, 0},
         {"a bare LB_DELETESTRING of the first row",
          [](HWND bar, BarSettings&) { ASSERT_EQ(::SendMessageW(bar, LB_DELETESTRING, 0, 0), 4); }, 3},
         {"a bare LB_DELETESTRING of the separator",
@@ -66,15 +66,15 @@ TEST(RowRecords, EachRowsRecordIsFreedOnceWhenItsRowGoes) {
             ASSERT_EQ(folder.HostBand(band.Unknown(), kBandClsid), S_OK);
             HWND bar = band->BarHwnd();
             BarSettings& settings = band->Settings();
-            FreeAllEntries(bar);
+            ItemList(bar).FreeAll();
             testsupport::PumpPending();
 
             // Three shortcuts, a separator and the spacer: four records.
             const long start = BarItem::LiveCount();
             for (const wchar_t* name : {L"Hamlet", L"Ophelia", L"Laertes"})
-                ASSERT_GE(AppendItem(bar, settings, ComputerItem(name)), 0);
-            ASSERT_GE(InsertSeparator(bar, settings, 2), 0);
-            InsertSpacer(bar, settings, -1, FALSE);
+                ASSERT_GE(ItemList(bar, settings).Append(ComputerItem(name)), 0);
+            ASSERT_GE(ItemList(bar, settings).InsertSeparator(2), 0);
+            ItemList(bar, settings).InsertSpacer(-1, FALSE);
             ASSERT_EQ(::SendMessageW(bar, LB_GETCOUNT, 0, 0), 5);
             ASSERT_EQ(BarItem::LiveCount(), start + 4);
 

@@ -60,9 +60,9 @@ protected:
 
 TEST_F(FrameAdjust, DefaultsHideTheTitleAreaAndTheCloseButtonAtTheFirstPaint) {
     ASSERT_GT(folder_.Bar().TitleHeight(), 0);
-    EXPECT_TRUE(band_->TitleHidden);
-    EXPECT_FALSE(band_->FrameAdjustPending);
-    EXPECT_EQ(band_->TitleOffset, folder_.Bar().TitleHeight());
+    EXPECT_TRUE(band_->TitleHidden());
+    EXPECT_FALSE(band_->FrameAdjustPending());
+    EXPECT_EQ(band_->TitleOffset(), folder_.Bar().TitleHeight());
     EXPECT_FALSE(::IsWindowVisible(close_));
 
     RECT rebar{};
@@ -85,16 +85,18 @@ TEST_F(FrameAdjust, DefaultsHideTheTitleAreaAndTheCloseButtonAtTheFirstPaint) {
 
 TEST_F(FrameAdjust, TitleOffsetIsMeasuredWhenHidingAndKeptBelowTheShownTitle) {
     band_->ApplyTitleBarMode(FALSE);
-    ASSERT_FALSE(band_->TitleHidden);
-    band_->TitleOffset = 0;  // host moves pass unchanged now
-    band_->FrameAdjustPending = TRUE;
+    ASSERT_FALSE(band_->TitleHidden());
+    HostFrame::FrameState state = band_->Frame();
+    state.titleOffset = 0;  // host moves pass unchanged now
+    state.adjustPending = TRUE;
+    band_->SetFrameState(state);
     RECT client{};
     ::GetClientRect(rebar_, &client);
     ::SetWindowPos(bar_, nullptr, 0, 20, client.right, client.bottom - 20, SWP_NOZORDER);
     ASSERT_EQ(RectInParent(bar_).top, 20);
 
     band_->ApplyTitleBarMode(TRUE);
-    EXPECT_EQ(band_->TitleOffset, 20);
+    EXPECT_EQ(band_->TitleOffset(), 20);
     EXPECT_EQ(RectInParent(bar_).top, 0);
 
     band_->ApplyTitleBarMode(FALSE);
@@ -117,8 +119,10 @@ TEST_F(FrameAdjust, MovesWithoutPositionOrSizeAreLeftAsTheyCame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        band_->TitleHidden = c.titleHidden;
-        band_->TitleOffset = c.titleOffset;
+        HostFrame::FrameState state = band_->Frame();
+        state.titleHidden = c.titleHidden;
+        state.titleOffset = c.titleOffset;
+        band_->SetFrameState(state);
         WINDOWPOS pos{bar_, nullptr, 7, 9, 111, 222, c.flags};
         EXPECT_TRUE(band_->AdjustBarPosition(&pos));
         EXPECT_EQ(pos.x, 7);
@@ -129,8 +133,10 @@ TEST_F(FrameAdjust, MovesWithoutPositionOrSizeAreLeftAsTheyCame) {
     // Another window's move, and a move before anything was measured, are not ours.
     WINDOWPOS other{rebar_, nullptr, 7, 9, 111, 222, 0};
     EXPECT_FALSE(band_->AdjustBarPosition(&other));
-    band_->TitleHidden = FALSE;
-    band_->TitleOffset = 0;
+    HostFrame::FrameState state = band_->Frame();
+    state.titleHidden = FALSE;
+    state.titleOffset = 0;
+    band_->SetFrameState(state);
     WINDOWPOS plain{bar_, nullptr, 7, 9, 111, 222, 0};
     EXPECT_FALSE(band_->AdjustBarPosition(&plain));
     EXPECT_EQ(plain.y, 9);
@@ -151,7 +157,7 @@ TEST_F(FrameAdjust, ShowingTheTitleAgainRestoresTheCloseButtonOnlyWhenItIsWanted
 TEST_F(FrameAdjust, ARebarWithoutCloseButtonStillMovesTheBarAndSaysWeird) {
     ::DestroyWindow(close_);
     band_->ApplyTitleBarMode(FALSE);
-    EXPECT_EQ(RectInParent(bar_).top, band_->TitleOffset);
+    EXPECT_EQ(RectInParent(bar_).top, band_->TitleOffset());
     band_->ApplyTitleBarMode(TRUE);
     EXPECT_EQ(RectInParent(bar_).top, 0);
 
@@ -176,16 +182,16 @@ TEST_F(FrameAdjust, CloseButtonChoiceIsStoredOnlyWhenAsked) {
 TEST_F(FrameAdjust, HidingTheBarGivesTheFrameBackAndTheNextPaintTakesItAgain) {
     const int title = folder_.Bar().TitleHeight();
     ASSERT_EQ(band_->ShowDW(FALSE), S_OK);
-    EXPECT_FALSE(band_->TitleHidden);
+    EXPECT_FALSE(band_->TitleHidden());
     EXPECT_TRUE(::IsWindowVisible(close_));
-    EXPECT_TRUE(band_->FrameAdjustPending);
+    EXPECT_TRUE(band_->FrameAdjustPending());
     EXPECT_EQ(RectInParent(bar_).top, title);
 
     ASSERT_EQ(band_->ShowDW(TRUE), S_OK);
     ::UpdateWindow(bar_);
     ::RedrawWindow(bar_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_TRUE(band_->TitleHidden);
-    EXPECT_FALSE(band_->FrameAdjustPending);
+    EXPECT_TRUE(band_->TitleHidden());
+    EXPECT_FALSE(band_->FrameAdjustPending());
     EXPECT_EQ(RectInParent(bar_).top, 0);
     EXPECT_FALSE(::IsWindowVisible(close_));
 }
@@ -194,12 +200,14 @@ TEST_F(FrameAdjust, ShownTitleKeepsApplyingTheCloseButtonAtEveryPaint) {
     band_->Settings().TitleBarMode = 0;
     band_->Settings().CloseButtonMode = 1;
     ASSERT_EQ(band_->ShowDW(FALSE), S_OK);
-    EXPECT_FALSE(band_->FrameAdjustPending) << "a shown title has nothing to hide again";
-    band_->FrameAdjustPending = TRUE;
+    EXPECT_FALSE(band_->FrameAdjustPending()) << "a shown title has nothing to hide again";
+    HostFrame::FrameState state = band_->Frame();
+    state.adjustPending = TRUE;
+    band_->SetFrameState(state);
     ::ShowWindow(close_, SW_HIDE);
     ASSERT_EQ(band_->ShowDW(TRUE), S_OK);
     ::RedrawWindow(bar_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_TRUE(::IsWindowVisible(close_));
-    EXPECT_FALSE(band_->TitleHidden);
-    EXPECT_TRUE(band_->FrameAdjustPending);
+    EXPECT_FALSE(band_->TitleHidden());
+    EXPECT_TRUE(band_->FrameAdjustPending());
 }

@@ -10,7 +10,7 @@
 
 namespace dialogtest {
 
-BarItem* RecordingOwner::FindItem(UINT64 identity) { return FindItemByIdentity(list_, identity); }
+BarItem* RecordingOwner::FindItem(UINT64 identity) { return ItemList(list_).Find(identity); }
 
 void RecordingOwner::RepaintBar() {
     ++repaints;
@@ -38,7 +38,7 @@ ShortcutDialogFixture::ShortcutDialogFixture() {
 }
 
 ShortcutDialogFixture::~ShortcutDialogFixture() {
-    FreeAllEntries(list_.Get());
+    ItemList(list_.Get()).FreeAll();
     list_.Reset();
     parent_.Reset();
 }
@@ -58,7 +58,7 @@ BarItem& ShortcutDialogFixture::AddItem(const std::wstring& imageFile) {
         item->imageBitmap = LoadItemImage(imageFile.c_str());
     }
     BarItem& added = *item;
-    AppendItem(list_.Get(), settings_, std::move(item));
+    ItemList(list_.Get(), settings_).Append(std::move(item));
     return added;
 }
 

@@ -14,20 +14,7 @@ using testsupport::kBandClsid;
 
 namespace {
 
-// What the process holds: GDI objects (counted in the GDI handle table),
-// windows of this thread and open kernel handles (from the system's handle
-// list where GetProcessHandleCount answers 0, as under Wine).
-struct ProcessCounts {
-    int gdiObjects;
-    int windows;
-    long long kernelHandles;
-};
-
-ProcessCounts CountNow() {
-    bandtest::WaitUntilNavitrelCanUnload();  // the closed bars' workers end on their own
-    testsupport::PumpPending();
-    return {bandtest::LiveGdiObjectCount(), bandtest::ThreadWindowCount(), bandtest::KernelHandleCount()};
-}
+using bandtest::ProcessCounts;
 
 HRESULT NavitrelCanUnloadNow() {
     using CanUnloadNow = HRESULT(WINAPI*)();
@@ -82,12 +69,12 @@ TEST(BandLifeCycle, EveryWayOfEndingTheBandLeavesNothingBehind) {
         SCOPED_TRACE(ending.name);
         // The first bar loads the module, GDI+ and the shell's caches.
         ASSERT_TRUE(OpenAndEnd(folder, ending));
-        const ProcessCounts before = CountNow();
+        const ProcessCounts before = bandtest::CountProcessObjects();
         ASSERT_GT(before.gdiObjects, 0) << "no GDI handle table to count in";
         ASSERT_GT(before.windows, 0) << "the folder window is not counted";
         ASSERT_GT(before.kernelHandles, 0) << "no count of kernel handles";
         for (int i = 0; i < kCycles; ++i) ASSERT_TRUE(OpenAndEnd(folder, ending)) << "cycle " << i;
-        const ProcessCounts after = CountNow();
+        const ProcessCounts after = bandtest::CountProcessObjects();
         EXPECT_EQ(after.gdiObjects, before.gdiObjects);
         EXPECT_EQ(after.windows, before.windows);
         EXPECT_EQ(after.kernelHandles, before.kernelHandles);

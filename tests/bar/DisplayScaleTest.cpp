@@ -73,9 +73,9 @@ public:
         if (HasFatalFailure()) return;
         Settings().ItemFontColor = kName;
         SetRows({L"Wide name", L"-", L"Bruno"});
-        ItemAt(bar_, 0)->imageBitmap = SolidPicture(16, kPicture);
-        ItemAt(bar_, 0)->icon.Reset();
-        ItemAt(bar_, 0)->iconPending = false;
+        ItemList(bar_).At(0)->imageBitmap = SolidPicture(16, kPicture);
+        ItemList(bar_).At(0)->icon.Reset();
+        ItemList(bar_).At(0)->iconPending = false;
         Redraw();
     }
     void Redraw() {

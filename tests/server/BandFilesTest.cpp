@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BandTesting.h"
+#include "HostedBar.h"
 #include "FolderWindow.h"
 #include "model/ItemList.h"
 #include "model/ShellPidl.h"
@@ -17,34 +18,10 @@
 #include "support/BarFileMutations.h"
 #include "support/TestSupport.h"
 
+using bandtest::HostedBar;
 using testsupport::kBandClsid;
 
 namespace {
-
-// A bar made in this process and shown in a folder window until Close.
-class OpenBar {
-public:
-    OpenBar() {
-        host::FolderWindowOptions options;
-        options.loadHelperObjects = false;
-        opened_ = band_.Made() && folder_.Open(options) && folder_.HostBand(band_.Unknown(), kBandClsid) == S_OK &&
-                  ::IsWindow(band_->BarHwnd());
-    }
-    ~OpenBar() { Close(); }
-    bool Opened() const { return opened_; }
-    BandObject& Band() const { return band_.Object(); }
-    HWND Bar() const { return band_->BarHwnd(); }
-    // As the host closes the bar: ShowDW(FALSE), CloseDW, SetSite(null).
-    void Close() {
-        folder_.CloseBar();
-        folder_.Close();
-    }
-
-private:
-    bandtest::LocalBand band_;
-    host::FolderWindow folder_;
-    bool opened_ = false;
-};
 
 struct RowLook {
     std::wstring text;
@@ -172,12 +149,12 @@ TEST(BandFiles, OpenAndCloseKeepWhatTheUserSaved) {
             }
             const bool itemsReadable = c.kind != Kind::ItemsCutShort && c.kind != Kind::ItemsLocked;
             {
-                OpenBar bar;
+                HostedBar bar;
                 ASSERT_TRUE(bar.Opened());
                 if (itemsReadable) {
                     // Both rows are there; the absent target's row keeps what was stored.
                     ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 2);
-                    const BarItem* absent = ItemAt(bar.Bar(), 0);
+                    const BarItem* absent = ItemList(bar.Bar()).At(0);
                     ASSERT_NE(absent, nullptr);
                     EXPECT_TRUE(absent->target.Empty());
                     EXPECT_EQ(absent->unresolvedPath, Wide(items[0].path));
@@ -198,11 +175,11 @@ TEST(BandFiles, OpenAndCloseKeepWhatTheUserSaved) {
             }
             if (!itemsReadable) continue;
             // Read back: both entries, as they were stored.
-            OpenBar again;
+            HostedBar again;
             ASSERT_TRUE(again.Opened());
             ASSERT_EQ(::SendMessageW(again.Bar(), LB_GETCOUNT, 0, 0), 2);
             for (int row = 0; row < 2; ++row) {
-                const BarItem* item = ItemAt(again.Bar(), row);
+                const BarItem* item = ItemList(again.Bar()).At(row);
                 ASSERT_NE(item, nullptr);
                 EXPECT_EQ(::lstrcmpiW(RowPath(*item).c_str(), Wide(items[row].path).c_str()), 0)
                     << "row " << row;
@@ -220,17 +197,17 @@ TEST(BandFiles, ReopenedBarComesBackWithItsRowsAndSettings) {
     std::vector<RowLook> rowsBefore;
     std::wstring settingsBefore;
     {
-        OpenBar first;
+        HostedBar first;
         ASSERT_TRUE(first.Opened());
         BandObject& band = first.Band();
         // A first start: the default items. Change rows and settings.
         ASSERT_GT(::SendMessageW(first.Bar(), LB_GETCOUNT, 0, 0), 0);
-        InsertSeparator(first.Bar(), band.Settings(), 1);
+        ItemList(first.Bar(), band.Settings()).InsertSeparator(1);
         ShellPidl windows;
         ASSERT_TRUE(windows.ParsePath(L"C:\\windows"));
         std::unique_ptr<BarItem> item = NewShortcutItem(windows.Get());
         item->name = L"System & <more>";
-        AppendItem(first.Bar(), band.Settings(), std::move(item));
+        ItemList(first.Bar(), band.Settings()).Append(std::move(item));
         band.Settings().SetTitleBarCaption(L"Caption 100%");
         band.Settings().ItemSize = 40;
         band.Settings().LineThickness = 5;
@@ -249,7 +226,7 @@ TEST(BandFiles, ReopenedBarComesBackWithItsRowsAndSettings) {
     ASSERT_TRUE(testsupport::FileExists(appData.ItemsFile()));
     ASSERT_TRUE(testsupport::FileExists(appData.SettingsFile()));
 
-    OpenBar second;
+    HostedBar second;
     ASSERT_TRUE(second.Opened());
     EXPECT_EQ(SettingsText(second.Band()), settingsBefore);
     const std::vector<RowLook> rowsAfter = Rows(second.Bar());
@@ -282,7 +259,7 @@ TEST(BandFiles, HostileFilesLetTheBarStartAndClose) {
         const std::string settingsBytes = testsupport::MutateBarFile(random, settingsSeed);
         ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), itemsBytes));
         ASSERT_TRUE(testsupport::WriteFileBytes(appData.SettingsFile(), settingsBytes));
-        OpenBar bar;
+        HostedBar bar;
         ASSERT_TRUE(bar.Opened());
         // A long file comes in while the bar answers: the rows are counted once it is all there.
         EXPECT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 100000));
@@ -315,18 +292,18 @@ TEST(BandFiles, ManyShortcutsToMissingPathsAllArrive) {
     for (int n = 0; n < kRows; ++n) items += "<Item><Type>ShortCut</Type><Path>C:\\navitrel-missing</Path></Item>";
     items += "</Items></Navitrel>";
     ASSERT_TRUE(testsupport::WriteFileBytes(appData.ItemsFile(), items));
-    OpenBar bar;
+    HostedBar bar;
     ASSERT_TRUE(bar.Opened());
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 100000));
     ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), kRows);
     for (int row : {0, kRows / 2, kRows - 1}) {
-        const BarItem* item = ItemAt(bar.Bar(), row);
+        const BarItem* item = ItemList(bar.Bar()).At(row);
         ASSERT_NE(item, nullptr) << "row " << row;
         EXPECT_FALSE(item->targetPending) << "row " << row;
         EXPECT_TRUE(item->target.Empty()) << "row " << row;
         EXPECT_TRUE(item->icon) << "row " << row << ": the unavailable icon";
         // One icon for them all: a handle per row would use up the process's.
-        EXPECT_EQ(item->icon.Get(), ItemAt(bar.Bar(), 0)->icon.Get()) << "row " << row;
+        EXPECT_EQ(item->icon.Get(), ItemList(bar.Bar()).At(0)->icon.Get()) << "row " << row;
     }
     bar.Close();
     EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), items) << "an unchanged bar writes nothing";
@@ -351,7 +328,7 @@ TEST(BandFiles, FilesHeldByAnotherProgramAreLeftAloneUntilReadAgain) {
     UniqueFileHandle settingsLock(
         ::CreateFileW(appData.SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(itemsLock && settingsLock) << "held without sharing";
-    OpenBar bar;
+    HostedBar bar;
     ASSERT_TRUE(bar.Opened());
     EXPECT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 20000));
     EXPECT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 0) << "nothing read, nothing made up";
@@ -363,7 +340,7 @@ TEST(BandFiles, FilesHeldByAnotherProgramAreLeftAloneUntilReadAgain) {
     // The user adds a row and changes a setting; every writer asks the gate.
     ShellPidl windows;
     ASSERT_TRUE(windows.ParsePath(L"C:\\windows"));
-    ASSERT_EQ(AppendItem(bar.Bar(), bar.Band().Settings(), NewShortcutItem(windows.Get())), 0);
+    ASSERT_EQ(ItemList(bar.Bar(), bar.Band().Settings()).Append(NewShortcutItem(windows.Get())), 0);
     bar.Band().Settings().ItemSize = 30;
     {
         testsupport::ModalBoxWatcher boxes(IDOK);
@@ -385,7 +362,7 @@ TEST(BandFiles, FilesHeldByAnotherProgramAreLeftAloneUntilReadAgain) {
     bar.Band().ReloadFiles();
     EXPECT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 20000));
     ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 2);
-    ASSERT_EQ(AppendItem(bar.Bar(), bar.Band().Settings(), NewShortcutItem(windows.Get())), 2);
+    ASSERT_EQ(ItemList(bar.Bar(), bar.Band().Settings()).Append(NewShortcutItem(windows.Get())), 2);
     {
         testsupport::ModalBoxWatcher boxes(IDOK);
         bar.Band().SaveFiles();

@@ -12,19 +12,8 @@ using testsupport::kBandClsid;
 
 namespace {
 
-struct ProcessCounts {
-    int gdiObjects;
-    int windows;
-    long long kernelHandles;
-    unsigned long long privateBytes;
-};
-
-ProcessCounts CountProcessObjects() {
-    bandtest::WaitUntilNavitrelCanUnload();  // the closed bars' workers end on their own
-    testsupport::PumpPending();
-    return {bandtest::LiveGdiObjectCount(), bandtest::ThreadWindowCount(), bandtest::KernelHandleCount(),
-            bandtest::PrivateBytes()};
-}
+using bandtest::CountProcessObjects;
+using bandtest::ProcessCounts;
 
 // The test data paths are ASCII.
 std::string Ascii(const std::wstring& text) {

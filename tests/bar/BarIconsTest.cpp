@@ -24,7 +24,7 @@ using bandtest::HostedBar;
 // Appends shortcuts to paths, waiting for their icons, and hands them to the loader.
 void AddWaitingRows(HostedBar& bar, const std::vector<std::wstring>& paths) {
     for (const std::wstring& path : paths)
-        AppendItem(bar.Bar(), bar.Band().Settings(), NewShortcutItem(SampleTargets::Parse(path).Get(), IconTiming::Later));
+        ItemList(bar.Bar(), bar.Band().Settings()).Append(NewShortcutItem(SampleTargets::Parse(path).Get(), IconTiming::Later));
     bar.Band().RequestMissingIcons();
 }
 
@@ -51,7 +51,7 @@ std::vector<COLORREF> PictureOf(HICON icon) {
 bool AnyRowWaiting(HWND bar) {
     const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
     for (int row = 0; row < count; ++row) {
-        const BarItem* item = ItemAt(bar, row);
+        const BarItem* item = ItemList(bar).At(row);
         if (item && item->iconPending) return true;
     }
     return false;
@@ -124,10 +124,10 @@ TEST(BarIcons, AnEntryMovedOrRemovedWhileItsIconIsMadeGetsItsOwnIconOrNone) {
     // (the folder) to the top as a drag does, and remove the .txt row after it.
     const int last = first + int(paths.size()) - 1;
     std::unique_ptr<BarItem> moved(new BarItem);
-    *moved = std::move(*ItemAt(bar.Bar(), last));
-    RemoveEntry(bar.Bar(), last, FALSE);
-    InsertItem(bar.Bar(), bar.Band().Settings(), std::move(moved), 0);
-    RemoveEntry(bar.Bar(), first + 1, TRUE);  // "file 0.txt", now one further down
+    *moved = std::move(*ItemList(bar.Bar()).At(last));
+    ItemList(bar.Bar()).Remove(last, FALSE);
+    ItemList(bar.Bar(), bar.Band().Settings()).Insert(std::move(moved), 0);
+    ItemList(bar.Bar()).Remove(first + 1, TRUE);  // "file 0.txt", now one further down
 
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !AnyRowWaiting(bar.Bar()); }, 20000));
     const LRESULT count = ::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0);
@@ -136,13 +136,13 @@ TEST(BarIcons, AnEntryMovedOrRemovedWhileItsIconIsMadeGetsItsOwnIconOrNone) {
     // then the files left.
     for (int row = 0; row < count; ++row) {
         if (row >= 1 && row <= first) continue;
-        const BarItem* item = ItemAt(bar.Bar(), row);
+        const BarItem* item = ItemList(bar.Bar()).At(row);
         ASSERT_NE(item, nullptr);
         SharedIcon expected = CachedShellIcon(item->target, kShortcutIconSize);
         EXPECT_TRUE(item->icon) << "row " << row;
         EXPECT_EQ(item->icon.Get(), expected.Get()) << "row " << row << " shows another entry's icon";
     }
-    EXPECT_NE(ItemAt(bar.Bar(), 0)->icon.Get(),
+    EXPECT_NE(ItemList(bar.Bar()).At(0)->icon.Get(),
               CachedShellIcon(SampleTargets::Parse(samples.Files()[0]), kShortcutIconSize).Get())
         << "the folder at the top shows a file's icon";
 }
@@ -193,7 +193,7 @@ TEST(BarIcons, AWakeUpPostedByAnyoneWithAnyParametersDoesNoHarm) {
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !AnyRowWaiting(bar.Bar()); }, 20000));
     const LRESULT count = ::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0);
     for (int row = int(count) - int(samples.Files().size()); row < count; ++row) {
-        const BarItem* item = ItemAt(bar.Bar(), row);
+        const BarItem* item = ItemList(bar.Bar()).At(row);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->icon.Get(), CachedShellIcon(item->target, kShortcutIconSize).Get()) << "row " << row;
     }

@@ -126,7 +126,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(f_.Ready());
         f_.SetRows({Folder(0), L"-", Folder(1)});
-        ItemAt(f_.Bar(), 0)->name = L"Docs";
+        ItemList(f_.Bar()).At(0)->name = L"Docs";
     }
     std::wstring Folder(int i) const { return f_.PathOf(kDropFolders[i]); }
 
@@ -147,7 +147,7 @@ TEST_F(ContextMenu, AShortcutOffersItsEntriesAndTheShellsMenu) {
     EXPECT_EQ(menu[2].id, 4u);
     EXPECT_EQ(menu[3].id, 3u);
     EXPECT_EQ(::SendMessageW(f_.Bar(), LB_GETCURSEL, 0, 0), 2) << "the row hot before is hot again";
-    EXPECT_EQ(f_.Band().ContextRow, 0);
+    EXPECT_EQ(f_.Band().ContextRow(), 0);
 }
 
 TEST_F(ContextMenu, SeparatorsAndEmptySpaceOfferTheirEntries) {
@@ -165,7 +165,7 @@ TEST_F(ContextMenu, SeparatorsAndEmptySpaceOfferTheirEntries) {
         SCOPED_TRACE(c.where);
         std::vector<MenuEntry> menu = RunMenu(f_.Bar(), c.point, nullptr);
         EXPECT_EQ(Texts(menu), Joined(c.head));
-        EXPECT_EQ(f_.Band().ContextRow, c.contextRow);
+        EXPECT_EQ(f_.Band().ContextRow(), c.contextRow);
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(ContextMenu, TheKeyboardOpensTheSelectedRowsMenuAtThatRow) {
         {"a shortcut selected", 2, L"Edit [Outbox]", 2},
         {"nothing selected", -1, L"Add Seperator", -1},
     };
-    ItemAt(f_.Bar(), 2)->name = L"Outbox";
+    ItemList(f_.Bar()).At(2)->name = L"Outbox";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ::SendMessageW(f_.Bar(), LB_SETCURSEL, WPARAM(c.selected), 0);
@@ -190,7 +190,7 @@ TEST_F(ContextMenu, TheKeyboardOpensTheSelectedRowsMenuAtThatRow) {
         std::vector<MenuEntry> menu = RunMenuAt(f_.Bar(), MAKELPARAM(-1, -1), nullptr, &shown);
         ASSERT_FALSE(menu.empty());
         EXPECT_EQ(menu[0].text, c.first);
-        EXPECT_EQ(f_.Band().ContextRow, c.contextRow);
+        EXPECT_EQ(f_.Band().ContextRow(), c.contextRow);
         RECT bar{};
         ::GetWindowRect(f_.Bar(), &bar);
         if (c.selected < 0) continue;
@@ -222,7 +222,7 @@ TEST_F(ContextMenu, CommandsChangeTheRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         f_.SetRows({a, L"-", b});
-        ItemAt(f_.Bar(), 0)->name = L"Docs";
+        ItemList(f_.Bar()).At(0)->name = L"Docs";
         const POINT at = ToPoint(c.row < 0 ? f_.PointBelowRows() : f_.PointInRow(c.row, 0.5));
         std::wstring wanted = c.command;
         RunMenu(f_.Bar(), at, [&](const std::vector<MenuEntry>& m) { return KeysFor(m, IndexOf(m, wanted)); });
@@ -238,14 +238,14 @@ TEST_F(ContextMenu, SaveAndReloadBringBackTheSavedRows) {
     const POINT below = ToPoint(f_.PointBelowRows());
     const std::vector<std::wstring> saved = f_.RowTargets();
     const std::wstring picture = testsupport::TestDataFolder() + L"\\items-picture.ico";
-    ItemAt(f_.Bar(), 2)->imagePath = picture;
+    ItemList(f_.Bar()).At(2)->imagePath = picture;
     f_.Band().Settings().ItemSize = 40;
     RunMenu(f_.Bar(), below, choose(L"Save Current Config."));
     const std::wstring itemsFile = testsupport::ShellAppDataPath() + L"\\Navitrel\\Navitrel - Items.xml";
     EXPECT_TRUE(testsupport::FileExists(itemsFile));
 
     RunMenu(f_.Bar(), below, choose(L"Add Seperator"));
-    ItemAt(f_.Bar(), 0)->name = L"Renamed, not saved";
+    ItemList(f_.Bar()).At(0)->name = L"Renamed, not saved";
     f_.Band().Settings().ItemSize = 64;
     ASSERT_NE(f_.RowTargets(), saved);
     // Exactly the file's rows, not the file's rows added to the bar's.
@@ -254,8 +254,8 @@ TEST_F(ContextMenu, SaveAndReloadBringBackTheSavedRows) {
         << "the reload brings back the saved rows";
     EXPECT_EQ(f_.RowTargets(), saved);
     ASSERT_EQ(::SendMessageW(f_.Bar(), LB_GETCOUNT, 0, 0), 3);
-    EXPECT_EQ(ItemAt(f_.Bar(), 0)->name, L"Docs");
-    EXPECT_EQ(ItemAt(f_.Bar(), 2)->imagePath, picture);
+    EXPECT_EQ(ItemList(f_.Bar()).At(0)->name, L"Docs");
+    EXPECT_EQ(ItemList(f_.Bar()).At(2)->imagePath, picture);
     EXPECT_EQ(f_.Band().Settings().ItemSize, 40);
 }
 
@@ -424,8 +424,8 @@ std::wstring ControlText(HWND dialog, int id) {
 // what it names, for that row.
 TEST_F(ContextMenu, ARealRightClickOpensWhatItsEntriesNameForThatRow) {
     f_.SetRows({Folder(0), L"-", Folder(1)});
-    ItemAt(f_.Bar(), 0)->name = L"Docs";
-    ItemAt(f_.Bar(), 2)->name = L"Mail";
+    ItemList(f_.Bar()).At(0)->name = L"Docs";
+    ItemList(f_.Bar()).At(2)->name = L"Mail";
     struct Case {
         const wchar_t* entry;
         int cancelButton;  // how the window it opens is closed
@@ -456,7 +456,7 @@ TEST_F(ContextMenu, ARealRightClickOpensWhatItsEntriesNameForThatRow) {
             EXPECT_EQ(name, L"Mail");
             EXPECT_EQ(path, Folder(1));
         }
-        EXPECT_EQ(f_.Band().ContextRow, 2);
+        EXPECT_EQ(f_.Band().ContextRow(), 2);
         EXPECT_EQ(f_.RowTargets(), (std::vector<std::wstring>{Folder(0), L"SEPARATOR", Folder(1)}));
     }
 }
@@ -465,7 +465,7 @@ TEST_F(ContextMenu, ARealRightClickOpensWhatItsEntriesNameForThatRow) {
 // puts that row's target on the clipboard.
 TEST_F(ContextMenu, TheShellsCopyPutsThatRowsTargetOnTheClipboard) {
     f_.SetRows({Folder(0), L"-", Folder(1)});
-    ItemAt(f_.Bar(), 2)->name = L"Mail";
+    ItemList(f_.Bar()).At(2)->name = L"Mail";
     ::OpenClipboard(nullptr);
     ::EmptyClipboard();
     ::CloseClipboard();

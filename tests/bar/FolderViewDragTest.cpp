@@ -63,11 +63,11 @@ TEST(FolderViewDrag, AFileDraggedFromTheFolderViewBecomesARowWithItsIcon) {
 
         const int rows = int(::SendMessageW(bar, LB_GETCOUNT, 0, 0));
         ASSERT_EQ(rows, rowsBefore + 1);
-        BarItem* added = ItemAt(bar, rows - 1);
+        BarItem* added = ItemList(bar).At(rows - 1);
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(added->target.ParsingName(), file);
         // The icon follows from the background.
-        EXPECT_TRUE(testsupport::PumpUntil([&] { return ItemAt(bar, rows - 1)->icon.Get() != nullptr; }, 10000));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return ItemList(bar).At(rows - 1)->icon.Get() != nullptr; }, 10000));
         EXPECT_TRUE(testsupport::FileExists(file)) << "the folder view keeps its file";
         folder.Close();
     }
@@ -134,11 +134,11 @@ TEST(FolderViewDrag, AFileDroppedOnAFolderRowArrivesInThatFolder) {
         ASSERT_TRUE(folder.Open(options));
         ASSERT_EQ(folder.HostBand(band.Unknown(), kBandClsid), S_OK);
         HWND bar = band->BarHwnd();
-        FreeAllEntries(bar);
+        ItemList(bar).FreeAll();
         for (const std::wstring& path : {inbox, outbox}) {
             ShellPidl target;
             ASSERT_TRUE(target.ParsePath(path.c_str()));
-            ASSERT_GE(AppendItem(bar, band->Settings(), NewShortcutItem(target.Get())), 0);
+            ASSERT_GE(ItemList(bar, band->Settings()).Append(NewShortcutItem(target.Get())), 0);
         }
         ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         ASSERT_TRUE(host::WaitUntilPainted(folder.Window(), 5000));
@@ -229,15 +229,15 @@ protected:
 
     // The program, the .ini file, a separator and the folder, in this order.
     void SetRows() {
-        FreeAllEntries(bar_);
+        ItemList(bar_).FreeAll();
         for (const std::wstring& path : {program_, ini_, std::wstring(L"-"), inbox_}) {
             if (path == L"-") {
-                InsertSeparator(bar_, band_->Settings(), -1);
+                ItemList(bar_, band_->Settings()).InsertSeparator(-1);
                 continue;
             }
             ShellPidl list;
             ASSERT_TRUE(list.ParsePath(path.c_str()));
-            ASSERT_GE(InsertItem(bar_, band_->Settings(), NewShortcutItem(list.Get()), -1), 0);
+            ASSERT_GE(ItemList(bar_, band_->Settings()).Insert(NewShortcutItem(list.Get()), -1), 0);
         }
         ::RedrawWindow(bar_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         testsupport::PumpPending();
@@ -246,11 +246,11 @@ protected:
         std::vector<std::wstring> targets;
         const int count = int(::SendMessageW(bar_, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
-            if (IsSeparator(bar_, i) || IsSpacer(bar_, i)) {
-                targets.push_back(IsSpacer(bar_, i) ? L"gap" : L"-");
+            if (ItemList(bar_).IsSeparator(i) || ItemList(bar_).IsSpacer(i)) {
+                targets.push_back(ItemList(bar_).IsSpacer(i) ? L"gap" : L"-");
                 continue;
             }
-            const BarItem* item = ItemAt(bar_, i);
+            const BarItem* item = ItemList(bar_).At(i);
             targets.push_back(item ? item->target.ParsingName() : L"?");
         }
         return targets;

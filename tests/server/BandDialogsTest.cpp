@@ -62,7 +62,7 @@ TEST(BandDialogs, EditChangesTheRowsItemAndWritesTheItemsFile) {
     EXPECT_TRUE(EditBandItem(bar.Band(), 0));
     watcher.Stop();
     ASSERT_EQ(watcher.Count(), 1u);
-    EXPECT_EQ(ItemAt(bar.Bar(), 0)->name, L"Renamed by the dialog");
+    EXPECT_EQ(ItemList(bar.Bar()).At(0)->name, L"Renamed by the dialog");
     const std::string file = testsupport::ReadFileBytes(appData.ItemsFile());
     EXPECT_NE(file.find("<Name>Renamed by the dialog</Name>"), std::string::npos) << file;
 }
@@ -70,7 +70,7 @@ TEST(BandDialogs, EditChangesTheRowsItemAndWritesTheItemsFile) {
 TEST(BandDialogs, EditOnASeparatorOrMissingRowShowsNoDialog) {
     OpenBar bar;
     ASSERT_TRUE(bar.Opened());
-    ASSERT_TRUE(IsSeparator(bar.Bar(), kSeparatorRow));
+    ASSERT_TRUE(ItemList(bar.Bar()).IsSeparator(kSeparatorRow));
     ModalBoxWatcher watcher(IDCANCEL);
     EXPECT_FALSE(EditBandItem(bar.Band(), kSeparatorRow));
     EXPECT_FALSE(EditBandItem(bar.Band(), 100));
@@ -114,8 +114,8 @@ TEST(BandDialogs, EditOfARowWhoseTargetIsAwayKeepsItsStoredPath) {
         OpenBar bar;
         ASSERT_TRUE(bar.Opened());
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 20000));
-        ASSERT_NE(ItemAt(bar.Bar(), 0), nullptr);
-        ASSERT_TRUE(ItemAt(bar.Bar(), 0)->target.Empty()) << "the drive is away";
+        ASSERT_NE(ItemList(bar.Bar()).At(0), nullptr);
+        ASSERT_TRUE(ItemList(bar.Bar()).At(0)->target.Empty()) << "the drive is away";
         std::wstring shown;
         ModalBoxWatcher watcher([&](const ModalBox& box) {
             if (box.caption != L"Shortcut Settings") return ModalBoxWatcher::ClickButton(box.hwnd, IDCANCEL);
@@ -140,6 +140,6 @@ TEST(BandDialogs, EditOfARowWhoseTargetIsAwayKeepsItsStoredPath) {
         for (std::string* text : {&file, &expected})
             for (char& ch : *text) ch = char(::tolower(static_cast<unsigned char>(ch)));
         EXPECT_NE(file.find(expected), std::string::npos) << file;
-        EXPECT_EQ(ItemAt(bar.Bar(), 0)->target.Empty(), c.typed == nullptr || !*c.typed);
+        EXPECT_EQ(ItemList(bar.Bar()).At(0)->target.Empty(), c.typed == nullptr || !*c.typed);
     }
 }

@@ -277,7 +277,7 @@ TEST_F(ComBar, KeysStillMoveTheListBoxSelection) {
 TEST_F(LocalBar, AnEmptyBarShowsOnlyItsBackground) {
     const COLORREF background = RGB(20, 160, 90);
     band_->Settings().BGColor = background;
-    FreeAllEntries(bar_);
+    ItemList(bar_).FreeAll();
     ASSERT_EQ(::SendMessageW(bar_, LB_GETCOUNT, 0, 0), 0);
     ::InvalidateRect(bar_, nullptr, TRUE);
     ASSERT_TRUE(host::WaitUntilPainted(folder_.Window(), 5000));

@@ -87,6 +87,37 @@ std::vector<std::string> NamesOf(const std::vector<StoredRow>& rows) {
 
 }  // namespace
 
+// Rows the bar gets at start (the first-start entries, a short file's rows at
+// once, a long file's a slice at a time) are no change to its files; a row
+// put in once they are all there is one.
+TEST(BarItemsLoad, RowsOfTheFileAreNoChangeButARowAddedAfterwardsIs) {
+    struct Case {
+        const char* title;
+        int rows;  // -1: no items file
+    };
+    const Case cases[] = {{"first start", -1}, {"short file", 3}, {"long file", 600}};
+    SampleTargets samples(L"load-changes", 5, {L"txt"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        testsupport::ScopedAppDataFolder appData;
+        ASSERT_TRUE(appData.Ready());
+        const std::vector<StoredRow> rows = ManyRows(samples.Files(), c.rows < 0 ? 0 : c.rows);
+        if (c.rows >= 0) {
+            ASSERT_TRUE(WriteItemsFile(appData, rows));
+        }
+
+        HostedBar bar;
+        ASSERT_TRUE(bar.Opened());
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 60000));
+        testsupport::PumpPending();
+        EXPECT_EQ(bar.Count(), c.rows < 0 ? 7 : int(rows.size()));
+        EXPECT_FALSE(bar.Band().ChangedSinceLoad()) << "rows put in at start counted as a change";
+
+        ASSERT_GE(bar.Band().Items().InsertSeparator(-1), 0);
+        EXPECT_TRUE(bar.Band().ChangedSinceLoad()) << "a row added after the load did not count";
+    }
+}
+
 // The bar is saved at once, long before the file could be read and resolved
 // whole (the first target is held back, so the load is surely still on): every
 // row of the file is written, in its order.
@@ -141,16 +172,16 @@ TEST(BarItemsLoad, RowsMovedOrRemovedWhileTargetsComeGetTheirOwn) {
     // separator) to the top; then the first file row goes.
     const int last = bar.Count() - 2;
     std::unique_ptr<BarItem> moved(new BarItem);
-    *moved = std::move(*ItemAt(bar.Bar(), last));
-    RemoveEntry(bar.Bar(), last, FALSE);
-    InsertItem(bar.Bar(), bar.Band().Settings(), std::move(moved), 0);
-    RemoveEntry(bar.Bar(), 1, TRUE);  // "Row 0"
+    *moved = std::move(*ItemList(bar.Bar()).At(last));
+    ItemList(bar.Bar()).Remove(last, FALSE);
+    ItemList(bar.Bar(), bar.Band().Settings()).Insert(std::move(moved), 0);
+    ItemList(bar.Bar()).Remove(1, TRUE);  // "Row 0"
 
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 60000));
     ASSERT_EQ(bar.Count(), int(rows.size()) - 1);
     int checked = 0;
     for (int row = 0; row < bar.Count(); ++row) {
-        const BarItem* item = ItemAt(bar.Bar(), row);
+        const BarItem* item = ItemList(bar.Bar()).At(row);
         if (!item) continue;  // a separator
         const int number = std::stoi(item->name.substr(4));
         ASSERT_NE(number, 0) << "the removed row came back";
@@ -203,12 +234,12 @@ TEST(BarItemsLoad, ATargetOnAShareThatDoesNotAnswerHoldsUpNoRow) {
     EXPECT_EQ(gate.Held(), 1u) << "the bar opened before the worker reached the share";
     EXPECT_FALSE(gate.TimedOut()) << "the bar waited for the share";
     ASSERT_EQ(bar.Count(), 3);
-    EXPECT_EQ(ItemAt(bar.Bar(), 0)->target.ParsingName(), samples.Files()[0]);
-    const BarItem* unansweredItem = ItemAt(bar.Bar(), 1);
+    EXPECT_EQ(ItemList(bar.Bar()).At(0)->target.ParsingName(), samples.Files()[0]);
+    const BarItem* unansweredItem = ItemList(bar.Bar()).At(1);
     EXPECT_EQ(unansweredItem->name, L"Far");
     EXPECT_TRUE(unansweredItem->targetPending);
     EXPECT_EQ(unansweredItem->unresolvedPath, unanswered);
-    EXPECT_EQ(ItemAt(bar.Bar(), 2)->target.ParsingName(), samples.Files()[1]);
+    EXPECT_EQ(ItemList(bar.Bar()).At(2)->target.ParsingName(), samples.Files()[1]);
 
     bar.Band().SaveFiles();
     EXPECT_FALSE(gate.TimedOut()) << "the save waited for the share";
@@ -271,9 +302,9 @@ TEST(BarItemsLoad, WithoutAWorkerThreadTheNetworkIsLeftAloneAndTheUserTold) {
     EXPECT_EQ(gate.Seen(WorkerStep::ResolveTarget, share), 0u) << "the share was asked on the bar's thread";
     EXPECT_EQ(gate.Seen(WorkerStep::ResolveTarget), 2u);
     ASSERT_EQ(bar.Count(), 3);
-    EXPECT_EQ(ItemAt(bar.Bar(), 0)->target.ParsingName(), samples.Files()[0]);
-    EXPECT_EQ(ItemAt(bar.Bar(), 1)->unresolvedPath, share);
-    EXPECT_EQ(ItemAt(bar.Bar(), 2)->target.ParsingName(), samples.Files()[1]);
+    EXPECT_EQ(ItemList(bar.Bar()).At(0)->target.ParsingName(), samples.Files()[0]);
+    EXPECT_EQ(ItemList(bar.Bar()).At(1)->unresolvedPath, share);
+    EXPECT_EQ(ItemList(bar.Bar()).At(2)->target.ParsingName(), samples.Files()[1]);
 
     bar.Band().SaveFiles();
     EXPECT_NE(testsupport::ReadFileBytes(appData.ItemsFile()).find("<Path>" + Utf8(share) + "</Path>"),

@@ -111,7 +111,7 @@ TEST_F(BarDrags, ReleaseOffTheBarRemovesTheRowAndFreesItsHandles) {
     auto setThreeRows = [&] {
         SetRows({L"Anna", L"Bruno", L"Clara"});
         // Rows of one target share their icon: the third row gets a picture of its own.
-        ItemAt(bar_, 2)->imageBitmap.Reset(::CreateBitmap(8, 8, 1, 32, nullptr));
+        ItemList(bar_).At(2)->imageBitmap.Reset(::CreateBitmap(8, 8, 1, 32, nullptr));
         ::RedrawWindow(bar_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         testsupport::PumpPending();
     };

@@ -14,6 +14,7 @@
 
 #include "BandTesting.h"
 #include "FolderWindow.h"
+#include "PictureFile.h"
 #include "model/ItemList.h"
 #include "bar/RowLayout.h"
 #include "model/ShortcutItem.h"
@@ -40,33 +41,6 @@ constexpr COLORREF kPictureColour = RGB(0x90, 0x10, 0xA0);  // opaque part of th
 constexpr RECT kImageBox{5, 3, 53, 51};
 constexpr POINT kNameBeside{57, 19};
 constexpr POINT kNameAlone{12, 19};
-
-// Writes a square ARGB picture as a PNG file through GDI+'s encoder.
-bool WritePng(const std::wstring& path, int edge, const std::function<UINT32(int x, int y)>& argbAt) {
-    UINT count = 0;
-    UINT bytes = 0;
-    if (gdip::GdipGetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0) return false;
-    std::vector<BYTE> buffer(bytes);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (gdip::GdipGetImageEncoders(count, bytes, codecs) != Gdiplus::Ok) return false;
-    const Gdiplus::ImageCodecInfo* png = nullptr;
-    for (UINT i = 0; i < count; ++i)
-        if (::lstrcmpiW(codecs[i].MimeType, L"image/png") == 0) png = &codecs[i];
-    if (!png) return false;
-
-    UniqueGpBitmap picture;
-    if (gdip::GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, picture.Put()) !=
-        Gdiplus::Ok)
-        return false;
-    {
-        BitmapBitsLock pixels(picture.Get(), Gdiplus::GpRect(0, 0, edge, edge), Gdiplus::ImageLockModeWrite,
-                              PixelFormat32bppARGB);
-        if (!pixels.Locked()) return false;
-        for (int y = 0; y < edge; ++y)
-            for (int x = 0; x < edge; ++x) pixels.Row32(UINT(y))[x] = argbAt(x, y);
-    }
-    return gdip::GdipSaveImageToFile(picture.Get(), path.c_str(), &png->Clsid, nullptr) == Gdiplus::Ok;
-}
 
 UINT32 OpaqueArgb(COLORREF colour) {
     return 0xFF000000u | (UINT32(GetRValue(colour)) << 16) | (UINT32(GetGValue(colour)) << 8) |
@@ -194,7 +168,7 @@ public:
         std::unique_ptr<BarItem> item = keepIcon ? ShellItem(name) : PlainItem(name);
         const std::wstring path = picturePrefix_ + L"-" + std::to_wstring(pictures_.size()) + L".png";
         pictures_.push_back(path);
-        EXPECT_TRUE(WritePng(path, edge, [&](int x, int y) {
+        EXPECT_TRUE(host::WritePictureFile(path, L"image/png", edge, edge, [&](int x, int y) {
             return Inside(hole, x, y) ? 0u : OpaqueArgb(kPictureColour);
         }));
         if (item) {
@@ -205,9 +179,9 @@ public:
         return item;
     }
 
-    void ClearRows() { FreeAllEntries(bar_); }
-    void Append(std::unique_ptr<BarItem> item) { ASSERT_GE(AppendItem(bar_, Settings(), std::move(item)), 0); }
-    void AppendSeparator() { ASSERT_GE(InsertSeparator(bar_, Settings(), -1), 0); }
+    void ClearRows() { ItemList(bar_).FreeAll(); }
+    void Append(std::unique_ptr<BarItem> item) { ASSERT_GE(ItemList(bar_, Settings()).Append(std::move(item)), 0); }
+    void AppendSeparator() { ASSERT_GE(ItemList(bar_, Settings()).InsertSeparator(-1), 0); }
     void Select(int row) { ::SendMessageW(bar_, LB_SETCURSEL, WPARAM(row), 0); }
 
     RECT RowRect(int row) const {
@@ -425,7 +399,7 @@ TEST_P(RowRenderingInEitherHost, DisplayModesAndStates) {
         {"the spacer for a shortcut is an empty 53-pixel hot strip",
          [](RowRendering& t) {
              t.Append(t.PlainItem(L"Hamlet"));
-             InsertSpacer(t.bar_, t.Settings(), 0, FALSE);
+             ItemList(t.bar_, t.Settings()).InsertSpacer(0, FALSE);
              t.Select(0);
          },
          [](const Painted& p) {
@@ -436,7 +410,7 @@ TEST_P(RowRenderingInEitherHost, DisplayModesAndStates) {
         {"the spacer for a separator is an empty 10-pixel hot strip",
          [](RowRendering& t) {
              t.AppendSeparator();
-             InsertSpacer(t.bar_, t.Settings(), 1, TRUE);
+             ItemList(t.bar_, t.Settings()).InsertSpacer(1, TRUE);
              t.Select(1);
          },
          [](const Painted& p) {
@@ -601,7 +575,7 @@ TEST_F(RowRendering, MeasureAnswersTheHeightOfTheRowsKind) {
     ClearRows();
     Append(PlainItem(L"Hamlet"));
     AppendSeparator();
-    InsertSpacer(bar_, Settings(), -1, TRUE);
+    ItemList(bar_, Settings()).InsertSpacer(-1, TRUE);
     struct Case {
         UINT itemSize;
         UINT lineThickness;

@@ -26,7 +26,7 @@ namespace {
 // A data object that offers one block of bytes in one clipboard format.
 class BlockDataObject final : public ComObject<BlockDataObject, IDataObject> {
 public:
-    static const InterfaceEntry kInterfaces[1];
+    static const InterfaceTable kInterfaces;
 
     static ComPtr<IDataObject> Make(CLIPFORMAT format, const std::vector<BYTE>& bytes) {
         ComPtr<IDataObject> data;
@@ -66,7 +66,8 @@ private:
     CLIPFORMAT format_ = 0;
     std::vector<BYTE> bytes_;
 };
-const InterfaceEntry BlockDataObject::kInterfaces[1] = {INTERFACE_ENTRY(BlockDataObject, IDataObject)};
+const InterfaceEntry kBlockDataObjectInterfaces[] = {INTERFACE_ENTRY(BlockDataObject, IDataObject)};
+const InterfaceTable BlockDataObject::kInterfaces{kBlockDataObjectInterfaces};
 
 constexpr DWORD kOffered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 
@@ -305,7 +306,7 @@ TEST_F(DropTarget, RowsOfADropComeAtOnceAndTheirIconsFollow) {
     ASSERT_EQ(DragAndDrop(data.Get(), {f_.PointBelowRows()}, &effect), S_OK);
     ASSERT_EQ(f_.RowTargets(), (std::vector<std::wstring>{Folder(0), File(0), File(1), File(2)}));
     for (int row = 1; row <= 3; ++row) {
-        const BarItem* item = ItemAt(f_.Bar(), row);
+        const BarItem* item = ItemList(f_.Bar()).At(row);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->name, item->target.EditingName()) << row;
         EXPECT_EQ(item->icon.Get(), nullptr) << "placeholder in row " << row;
@@ -314,7 +315,7 @@ TEST_F(DropTarget, RowsOfADropComeAtOnceAndTheirIconsFollow) {
     EXPECT_TRUE(testsupport::PumpUntil(
         [&] {
             for (int row = 1; row <= 3; ++row)
-                if (!ItemAt(f_.Bar(), row)->icon) return false;
+                if (!ItemList(f_.Bar()).At(row)->icon) return false;
             return true;
         },
         10000))
