@@ -32,6 +32,7 @@
 #include "model/BarSettings.h"
 #include "persist/ItemImage.h"
 #include "support/GdiplusHandles.h"
+#include "support/GdiplusSession.h"
 #include "support/Handles.h"
 
 namespace gdip = Gdiplus::DllExports;
@@ -213,9 +214,8 @@ void PrintFigures(const char* what, const Figures& f) {
 }  // namespace
 
 int wmain() {
-    Gdiplus::GdiplusStartupInput input;
-    UniqueGdiplusToken gdiplus;
-    if (Gdiplus::GdiplusStartup(gdiplus.Put(), &input, nullptr) != Gdiplus::Ok) {
+    GdiplusSession gdiplus;
+    if (!gdiplus.Started()) {
         std::fprintf(stderr, "GDI+ did not start\n");
         return 1;
     }

@@ -1,7 +1,8 @@
 #include "WindowCapture.h"
 
 #include <gdiplus.h>
-#include "GdiplusSession.h"
+#include "PngEncoder.h"
+#include "support/GdiplusSession.h"
 #include "support/Handles.h"
 
 namespace host {
@@ -78,7 +79,7 @@ bool CaptureScreen(const RECT& bounds, WindowImage& out) noexcept {
 bool SavePng(const WindowImage& image, const wchar_t* path) noexcept {
     if (image.Empty() || !path) return false;
     GdiplusSession session;
-    if (!session.Ok()) return false;
+    if (!session.Started()) return false;
     Gdiplus::Bitmap bitmap(image.width, image.height, image.width * 4, PixelFormat32bppRGB,
                            reinterpret_cast<BYTE*>(const_cast<uint32_t*>(image.pixels.data())));
     if (bitmap.GetLastStatus() != Gdiplus::Ok) return false;

@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "GdiplusSession.h"
+#include "PngEncoder.h"
+#include "support/GdiplusSession.h"
 #include "support/Handles.h"
 
 namespace shots {
@@ -17,7 +18,6 @@ namespace {
 
 // {557CF401-1A04-11D3-9A73-0000F81EF32E}: GDI+'s JPEG encoder.
 const CLSID kJpegEncoder = {0x557cf401, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-using host::GdiplusSession;
 using host::kPngEncoder;
 
 Gdiplus::Color Rgb(BYTE r, BYTE g, BYTE b, BYTE a = 255) { return Gdiplus::Color(a, r, g, b); }
@@ -151,7 +151,7 @@ bool DrawIcon(const std::wstring& path) {
 
 bool WriteSamplePictures(const std::wstring& folder) {
     GdiplusSession session;
-    if (!session.Ok()) return false;
+    if (!session.Started()) return false;
     const struct {
         const wchar_t* name;
         bool (*draw)(const std::wstring&);

@@ -20,12 +20,9 @@ constexpr int kBarControlId = 0x5253;
 
 }  // namespace
 
-BarWindow::BarWindow(BarHost& host) noexcept : host_(host) {
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    // Its result is not looked at: without GDI+ only its drawing is missing.
-    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) gdiplus_.Reset(token);
-}
+// GDI+ starts with the window (gdiplus_); whether it started is not looked
+// at: without GDI+ only its drawing is missing.
+BarWindow::BarWindow(BarHost& host) noexcept : host_(host) {}
 
 BarWindow::~BarWindow() {
     iconLoader_.Stop();

@@ -24,7 +24,7 @@
 #include "persist/ItemsFileLoader.h"
 #include "support/ComPtr.h"
 #include "support/DropTargetRegistration.h"
-#include "support/GdiplusHandles.h"
+#include "support/GdiplusSession.h"
 #include "support/Handles.h"
 #include "support/WindowProcedure.h"
 #include "support/WindowSubclass.h"
@@ -146,7 +146,7 @@ protected:
     LRESULT CallListBoxProc(UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
 
     // Declared first: GDI+ is shut down after everything that draws with it.
-    UniqueGdiplusToken gdiplus_;
+    GdiplusSession gdiplus_;
     BarSettings settings_;  // holds the item font
     TooltipWindow tooltip_;
     // The bar window as the band's drop target: made once the bar is up,

@@ -1,14 +1,14 @@
 #include "model/IconLoader.h"
 
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <utility>
 
 #include "model/BarItem.h"
-#include "support/Handles.h"
-#include "support/Module.h"
 #include "support/WorkerStepHook.h"
+#include "support/WorkerThread.h"
 
 namespace {
 
@@ -20,56 +20,48 @@ constexpr ULONGLONG kBatchMilliseconds = 40;
 }  // namespace
 
 // What the bar thread and the worker share. The bar queues jobs and takes the
-// icons made; the worker does the rest. Everything but the event is guarded
-// by the lock.
-struct IconLoader::Shared {
+// icons made; the worker does the rest. The queues are guarded by the lock.
+struct IconLoader::Shared : WorkerThread {
     struct Job {
         UINT64 identity = 0;
         ShellPidl target;
         int size = 0;
     };
 
-    std::mutex lock;
-    HWND window = nullptr;
-    bool cancelled = false;
-    bool posted = false;  // a wake-up is on its way to the window
+    explicit Shared(HWND window) noexcept : WorkerThread(window, kIconsArrivedMessage) {}
+    using WorkerThread::lock;
+    using WorkerThread::Window;
+
     std::deque<Job> jobs;
     std::vector<IconResult> arrived;
-    UniqueKernelHandle wake;  // auto-reset: a request came, or the bar let go
-
-    bool Cancelled() {
-        std::lock_guard<std::mutex> hold(lock);
-        return cancelled;
-    }
 
     bool TakeJob(Job& job) {
         std::lock_guard<std::mutex> hold(lock);
-        if (cancelled || jobs.empty()) return false;
+        if (CancelledLocked() || jobs.empty()) return false;
         job = std::move(jobs.front());
         jobs.pop_front();
         return true;
     }
 
-    // Wakes the bar (one wake-up at a time; never once the bar let go).
-    void Notify() {
+    // Wakes the bar when icons wait for it.
+    void NotifyArrived() {
         std::lock_guard<std::mutex> hold(lock);
-        if (!posted && !cancelled && !arrived.empty())
-            posted = ::PostMessageW(window, kIconsArrivedMessage, 0, 0) != FALSE;
+        if (!arrived.empty()) NotifyLocked();
     }
 
     // False once the bar let go: the icon goes with result.
     bool Queue(IconResult& result) {
         std::lock_guard<std::mutex> hold(lock);
-        if (cancelled) return false;
+        if (CancelledLocked()) return false;
         try {
             arrived.push_back(std::move(result));
-        } catch (...) {
+        } catch (const std::bad_alloc&) {
             // Memory ran out: the icon goes, its row keeps the placeholder.
         }
         return true;
     }
 
-    void Work() noexcept {
+    void Run() override {
         size_t waiting = 0;
         ULONGLONG firstWaiting = 0;
         for (;;) {
@@ -82,68 +74,17 @@ struct IconLoader::Shared {
                 if (!Queue(result)) return;
                 if (waiting++ == 0) firstWaiting = ::GetTickCount64();
                 if (waiting >= kBatchIcons || ::GetTickCount64() - firstWaiting >= kBatchMilliseconds) {
-                    Notify();
+                    NotifyArrived();
                     waiting = 0;
                 }
                 continue;
             }
             if (Cancelled()) return;
-            Notify();
+            NotifyArrived();
             waiting = 0;
-            // Nothing queued: sleep until a request or the bar lets go,
-            // delivering what is sent to this apartment meanwhile.
-            HANDLE handle = wake.Get();
-            const DWORD woke = ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT);
-            if (woke == WAIT_OBJECT_0 + 1) {
-                MSG msg;
-                while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-            } else if (woke != WAIT_OBJECT_0) {
-                return;
-            }
+            // Nothing queued: sleep until a request or the bar lets go.
+            if (!WaitForWake()) return;
         }
-    }
-
-    static DWORD WINAPI ThreadMain(void* param) noexcept {
-        HMODULE module = nullptr;
-        {
-            std::unique_ptr<std::shared_ptr<Shared>> held(static_cast<std::shared_ptr<Shared>*>(param));
-            std::shared_ptr<Shared> shared = std::move(*held);
-            held.reset();
-            const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-            shared->Work();
-            // The last owner may be this thread: the icons and targets left
-            // go before COM does.
-            shared.reset();
-            if (SUCCEEDED(com)) ::CoUninitialize();
-        }
-        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                             reinterpret_cast<LPCWSTR>(&ThreadMain), &module);
-        UnlockModule();
-        // The reference taken by Start goes as the thread ends, never before.
-        ::FreeLibraryAndExitThread(module, 0);
-        return 0;
-    }
-
-    // A worker for window, holding the module until its very end; null when
-    // no thread can be had.
-    static std::shared_ptr<Shared> Start(HWND window) {
-        auto shared = std::make_shared<Shared>();
-        shared->window = window;
-        shared->wake.Reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-        if (!shared->wake || !WorkerStepAllowed(WorkerStep::StartThread, nullptr)) return nullptr;
-        HMODULE module = nullptr;
-        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&ThreadMain), &module);
-        LockModule();
-        auto* param = new (std::nothrow) std::shared_ptr<Shared>(shared);
-        HANDLE thread = param ? ::CreateThread(nullptr, 0, ThreadMain, param, 0, nullptr) : nullptr;
-        if (!thread) {
-            delete param;
-            UnlockModule();
-            if (module) ::FreeLibrary(module);
-            return nullptr;
-        }
-        ::CloseHandle(thread);
-        return shared;
     }
 };
 
@@ -152,23 +93,26 @@ bool IconLoader::Request(HWND window, const BarItem& item, int size) noexcept {
     ShellPidl target(item.target.CopyOut());
     if (target.Empty()) return false;
     try {
-        if (!shared_) shared_ = Shared::Start(window);
-        if (!shared_) return false;
+        if (!shared_) {
+            auto shared = std::make_shared<Shared>(window);
+            if (!WorkerThread::Start(shared)) return false;
+            shared_ = std::move(shared);
+        }
+        if (shared_->Window() != window) return false;  // one loader serves one window
         std::lock_guard<std::mutex> hold(shared_->lock);
-        if (shared_->window != window) return false;  // one loader serves one window
         shared_->jobs.push_back(Shared::Job{item.identity, std::move(target), size});
-    } catch (...) {
-        return false;
+    } catch (const std::exception&) {
+        return false;  // memory ran out: the caller makes the icon itself
     }
-    ::SetEvent(shared_->wake.Get());
+    shared_->Wake();
     return true;
 }
 
 std::vector<IconResult> IconLoader::TakeArrived() noexcept {
     std::vector<IconResult> taken;
     if (!shared_) return taken;
+    shared_->Answered();
     std::lock_guard<std::mutex> hold(shared_->lock);
-    shared_->posted = false;
     taken.swap(shared_->arrived);
     return taken;
 }
@@ -178,12 +122,11 @@ void IconLoader::Stop() noexcept {
     // Freed here, on the bar's thread, once the lock is let go.
     std::vector<IconResult> undelivered;
     std::deque<Shared::Job> queued;
+    shared_->Cancel();
     {
         std::lock_guard<std::mutex> hold(shared_->lock);
-        shared_->cancelled = true;
         undelivered.swap(shared_->arrived);
         queued.swap(shared_->jobs);
     }
-    ::SetEvent(shared_->wake.Get());
     shared_.reset();
 }

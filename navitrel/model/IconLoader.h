@@ -2,8 +2,8 @@
 // bar with many rows shows them at once and stays responsive while the icons
 // follow.
 //
-// The worker initialises COM as a single-threaded apartment (shell icon
-// handlers expect one) and takes the icons from the process's icon cache.
+// The worker (a WorkerThread: COM as a single-threaded apartment, which shell
+// icon handlers expect) takes the icons from the process's icon cache.
 // Icons made wait in a queue that the worker and the bar share; the worker
 // posts kIconsArrivedMessage to the bar window, a bare wake-up that carries
 // nothing, and the bar takes what is queued with TakeArrived. Icons are
@@ -11,11 +11,10 @@
 // record that still carries that identity, or frees it.
 //
 // The worker owns what it shares with the bar together with the bar (counted
-// owners) and holds the module from its start to its very end (the lock, and
-// a reference let go of by FreeLibraryAndExitThread): Stop lets it go without
-// waiting, so an icon read from a share that does not answer holds up no
-// closing bar. The worker drops whatever it is making at its next step and
-// ends on its own.
+// owners) and holds the module from its start to its very end (see
+// support/WorkerThread.h): Stop lets it go without waiting, so an icon read
+// from a share that does not answer holds up no closing bar. The worker drops
+// whatever it is making at its next step and ends on its own.
 #pragma once
 
 #include <windows.h>

@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "model/ShortcutItem.h"
@@ -12,10 +13,11 @@
 #include "persist/BarFilePaths.h"
 #include "persist/ItemImage.h"
 #include "persist/XmlReader.h"
-#include "support/GdiplusHandles.h"
+#include "support/GdiplusSession.h"
 #include "support/Handles.h"
-#include "support/Module.h"
+#include "support/MessageWait.h"
 #include "support/WorkerStepHook.h"
+#include "support/WorkerThread.h"
 
 namespace {
 
@@ -102,33 +104,18 @@ void ReadStoredRow(XmlReader& reader, std::vector<StoredRow>& rows) {
     rows.push_back(std::move(row));
 }
 
-// Waits for handle at most milliseconds, delivering only messages sent to
-// this thread meanwhile. True when the handle was signalled.
-bool WaitDeliveringSentMessages(HANDLE handle, DWORD milliseconds) noexcept {
-    const ULONGLONG until = ::GetTickCount64() + milliseconds;
-    for (;;) {
-        const ULONGLONG now = ::GetTickCount64();
-        const DWORD left = milliseconds == INFINITE ? INFINITE : DWORD(now >= until ? 0 : until - now);
-        const DWORD woke = ::MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
-        if (woke == WAIT_OBJECT_0) return true;
-        if (woke != WAIT_OBJECT_0 + 1) return false;
-        MSG msg;
-        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
 }  // namespace
 
 // What the bar thread and the worker share; rows is written once, before
-// readDone, and only read afterwards.
-struct ItemsFileLoader::Shared {
-    std::mutex lock;
-    HWND window = nullptr;
+// readDone, and only read afterwards. The rest is guarded by the lock.
+struct ItemsFileLoader::Shared : WorkerThread {
+    explicit Shared(HWND window) noexcept : WorkerThread(window, kItemsLoadMessage) {}
+    using WorkerThread::lock;
+    using WorkerThread::NotifyLocked;
+
     std::wstring path;
-    bool cancelled = false;
     bool readDone = false;
     bool resolveDone = false;
-    bool posted = false;
     bool localOnly = false;  // no worker: nothing that may touch the network is read
     unsigned progress = 0;   // steps of the read so far (a reader that moves on is waited for)
     BarFileState state = BarFileState::Read;
@@ -137,26 +124,16 @@ struct ItemsFileLoader::Shared {
     UniqueKernelHandle readEvent;   // set once the file is read
     UniqueKernelHandle localEvent;  // set once every local path is resolved
 
-    bool Cancelled() {
-        std::lock_guard<std::mutex> hold(lock);
-        return cancelled;
-    }
     bool MovedOn() {
         std::lock_guard<std::mutex> hold(lock);
         ++progress;
-        return !cancelled;
+        return !CancelledLocked();
     }
     unsigned Progress() {
         std::lock_guard<std::mutex> hold(lock);
         return progress;
     }
-    // Tells the bar there is something new (one message at a time).
-    void Notify() {
-        std::lock_guard<std::mutex> hold(lock);
-        if (!posted && !cancelled) posted = ::PostMessageW(window, kItemsLoadMessage, 0, 0) != FALSE;
-    }
-
-    void Read() noexcept {
+    void Read() {
         std::vector<StoredRow> read;
         BarFileState result = BarFileState::Read;
         try {
@@ -190,7 +167,7 @@ struct ItemsFileLoader::Shared {
     }
 
     // Local paths first, then network ones.
-    void Resolve() noexcept {
+    void Resolve() {
         LARGE_INTEGER firstWaiting = Now();
         size_t waiting = 0;
         bool anyNetwork = false;
@@ -236,46 +213,24 @@ struct ItemsFileLoader::Shared {
         Notify();
     }
 
-    void Work() noexcept {
+    void Work() {
         Read();
         {
             // Pictures are read with GDI+, started for this thread's use: the
             // bar's own session may end (the bar closes) while this one runs.
-            UniqueGdiplusToken gdiplus;
-            if (AnyPicture()) {
-                Gdiplus::GdiplusStartupInput input;
-                ULONG_PTR token = 0;
-                if (Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) gdiplus.Reset(token);
-            }
+            std::optional<GdiplusSession> gdiplus;
+            if (AnyPicture()) gdiplus.emplace();
             Resolve();
         }
         Finish();
     }
 
+    void Run() override { Work(); }
+
     bool AnyPicture() const noexcept {
         for (const StoredRow& row : rows)
             if (row.hasBitmap) return true;
         return false;
-    }
-
-    static DWORD WINAPI ThreadMain(void* param) noexcept {
-        HMODULE module = nullptr;
-        {
-            std::unique_ptr<std::shared_ptr<Shared>> held(static_cast<std::shared_ptr<Shared>*>(param));
-            std::shared_ptr<Shared> shared = std::move(*held);
-            held.reset();
-            const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-            shared->Work();
-            // The last owner may be this thread: what is shared goes before COM does.
-            shared.reset();
-            if (SUCCEEDED(com)) ::CoUninitialize();
-        }
-        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                             reinterpret_cast<LPCWSTR>(&ThreadMain), &module);
-        UnlockModule();
-        // The reference taken by Start goes as the thread ends, never before.
-        ::FreeLibraryAndExitThread(module, 0);
-        return 0;
     }
 };
 
@@ -296,8 +251,7 @@ BarFileState ItemsFileLoader::Start(HWND window) noexcept {
         const bool isShort = ::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes) &&
                              attributes.nFileSizeHigh == 0 && LONGLONG(attributes.nFileSizeLow) <= kShortFileBytes;
 
-        auto shared = std::make_shared<Shared>();
-        shared->window = window;
+        auto shared = std::make_shared<Shared>(window);
         shared->path = path;
         shared->readEvent.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
         shared->localEvent.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -306,7 +260,7 @@ BarFileState ItemsFileLoader::Start(HWND window) noexcept {
         shortFile_ = isShort;
 
         if (StartWorker(shared)) {
-            if (isShort) WaitDeliveringSentMessages(shared->localEvent.Get(), kShortFileWaitMilliseconds);
+            if (isShort) WaitDelivering(shared->localEvent.Get(), kShortFileWaitMilliseconds, WaitDelivery::Sent);
         } else {
             // No thread to be had: what is on this machine is loaded here;
             // nothing waits for the network on the bar's thread.
@@ -327,20 +281,7 @@ BarFileState ItemsFileLoader::Start(HWND window) noexcept {
 bool ItemsFileLoader::StartWorker(const std::shared_ptr<Shared>& shared) noexcept {
     for (int attempt = 0; attempt < kThreadAttempts; ++attempt) {
         if (attempt) ::Sleep(kThreadRetryMilliseconds);
-        if (!WorkerStepAllowed(WorkerStep::StartThread, nullptr)) continue;
-        HMODULE module = nullptr;
-        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&Shared::ThreadMain),
-                             &module);
-        LockModule();
-        auto* param = new (std::nothrow) std::shared_ptr<Shared>(shared);
-        HANDLE thread = param ? ::CreateThread(nullptr, 0, Shared::ThreadMain, param, 0, nullptr) : nullptr;
-        if (thread) {
-            ::CloseHandle(thread);
-            return true;
-        }
-        delete param;
-        UnlockModule();
-        if (module) ::FreeLibrary(module);
+        if (WorkerThread::Start(shared)) return true;
     }
     return false;
 }
@@ -361,10 +302,7 @@ BarFileState ItemsFileLoader::State() const noexcept {
 }
 
 void ItemsFileLoader::Cancel() noexcept {
-    if (shared_) {
-        std::lock_guard<std::mutex> hold(shared_->lock);
-        shared_->cancelled = true;
-    }
+    if (shared_) shared_->Cancel();
     shared_.reset();
     appended_ = 0;
     targets_.clear();
@@ -486,9 +424,9 @@ size_t ItemsFileLoader::RowsWaiting() const noexcept {
 
 bool ItemsFileLoader::Deliver(DWORD budgetMs, const Receiver& to) noexcept {
     if (!shared_) return false;
+    shared_->Answered();
     {
         std::lock_guard<std::mutex> hold(shared_->lock);
-        shared_->posted = false;
         if (!shared_->readDone) return true;
     }
     try {
@@ -512,8 +450,7 @@ bool ItemsFileLoader::Deliver(DWORD budgetMs, const Receiver& to) noexcept {
     {
         std::lock_guard<std::mutex> hold(shared_->lock);
         resolveDone = shared_->resolveDone && shared_->resolved.empty();
-        if (more && !shared_->posted)
-            shared_->posted = ::PostMessageW(shared_->window, kItemsLoadMessage, 0, 0) != FALSE;
+        if (more) shared_->NotifyLocked();  // the rest comes with the next wake-up
     }
     if (!more && resolveDone) {
         // Everything arrived: nothing of the load is kept.
@@ -530,7 +467,7 @@ bool ItemsFileLoader::WaitUntilRead() noexcept {
     // Waited for as long as the reader moves on.
     for (unsigned seen = shared_->Progress() - 1; seen != shared_->Progress();) {
         seen = shared_->Progress();
-        if (WaitDeliveringSentMessages(shared_->readEvent.Get(), kReadStallMilliseconds)) break;
+        if (WaitDelivering(shared_->readEvent.Get(), kReadStallMilliseconds, WaitDelivery::Sent)) break;
     }
     if (!ReadDone()) {
         // The reader stopped moving on (a share that does not answer): the

@@ -1,14 +1,15 @@
 // Loads the items file of a bar without holding up the bar's thread.
 //
-// A worker thread (COM initialised as a single-threaded apartment) reads the
-// file into plain records, then resolves each stored path to its shell item:
-// paths on this machine first, network paths (UNC names, drives mapped to a
-// share) last, so a share that does not answer delays none of the others.
-// The worker posts kItemsLoadMessage to the bar window whenever it has
-// something new; the bar thread then calls Deliver, which hands the bar the
-// rows read so far (a few at a time, so the thread keeps answering) to put in
-// at the end, and gives the targets resolved since to the entries the bar
-// finds for them. The loader never touches the list itself.
+// A worker thread (a WorkerThread: COM initialised as a single-threaded
+// apartment) reads the file into plain records, then resolves each stored
+// path to its shell item: paths on this machine first, network paths (UNC
+// names, drives mapped to a share) last, so a share that does not answer
+// delays none of the others. The worker posts kItemsLoadMessage, a bare
+// wake-up that carries nothing, to the bar window whenever it has something
+// new; the bar thread then calls Deliver, which hands the bar the rows read so
+// far (a few at a time, so the thread keeps answering) to put in at the end,
+// and gives the targets resolved since to the entries the bar finds for them.
+// The loader never touches the list itself.
 //
 // A row whose target is still being resolved shows its stored name, keeps its
 // stored path (saved back as it was read) and waits for its icon; its target
@@ -19,7 +20,8 @@
 // The worker owns what it shares with the bar together with the bar (counted
 // owners): Cancel lets it go without waiting (a share that does not answer
 // cannot hold up a closing bar); it stops at its next row and ends on its
-// own. While it runs, the module stays locked (DllCanUnloadNow says S_FALSE).
+// own. Until its very end it holds the module, locked (DllCanUnloadNow says
+// S_FALSE) and referenced (see support/WorkerThread.h).
 //
 // When no worker thread can be had (asked for twice), the bar says so in a
 // box and the load is done on the bar's thread without anything that may

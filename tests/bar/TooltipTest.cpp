@@ -10,7 +10,7 @@
 #include "bar/TooltipWindow.h"
 #include "support/ColorMode.h"
 #include "support/DisplayScale.h"
-#include "support/GdiplusHandles.h"
+#include "support/GdiplusSession.h"
 
 using namespace testsupport;
 
@@ -150,10 +150,7 @@ TEST_F(BarTooltip, NoTooltipOverASeparator) {
 class Tooltip : public ::testing::Test {
 public:
     void SetUp() override {
-        Gdiplus::GdiplusStartupInput input;
-        ULONG_PTR token = 0;
-        ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
-        gdiplus_.Reset(token);
+        ASSERT_TRUE(gdiplus_.Started());
         tooltip_.reset(new TooltipWindow);
         ASSERT_TRUE(::IsWindow(tooltip_->Hwnd()));
     }
@@ -176,7 +173,7 @@ public:
         return steps;
     }
 
-    UniqueGdiplusToken gdiplus_;
+    GdiplusSession gdiplus_;
     std::unique_ptr<TooltipWindow> tooltip_;
 };
 

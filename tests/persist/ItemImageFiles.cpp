@@ -102,11 +102,6 @@ ScratchFolder::~ScratchFolder() {
     ::RemoveDirectoryW(folder_.c_str());
 }
 
-GdiplusSession::GdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(token_.Put(), &input, nullptr) != Gdiplus::Ok) token_.Release();
-}
-
 const Quadrant kAlphaQuadrants[4] = {
     {0xFFFF0000, false}, {0x8000FF00, false}, {0x00000000, true}, {0x400000FF, false}};
 const Quadrant kPaletteQuadrants[4] = {{1, false}, {0, false}, {0, true}, {2, true}};

@@ -11,6 +11,7 @@
 
 #include "PictureFile.h"
 #include "support/GdiplusHandles.h"
+#include "support/GdiplusSession.h"
 
 // A folder of its own under %TEMP%, emptied and removed at scope end.
 class ScratchFolder {
@@ -23,16 +24,6 @@ public:
 
 private:
     std::wstring folder_;
-};
-
-// GDI+ started for one test, as the band object does for the bar.
-class GdiplusSession {
-public:
-    GdiplusSession();
-    bool Started() const { return token_.Valid(); }
-
-private:
-    UniqueGdiplusToken token_;
 };
 
 // One icon image: 32 bits per pixel (pixels are ARGB) or a palette of 2 or 16

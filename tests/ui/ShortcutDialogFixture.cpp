@@ -24,8 +24,6 @@ void RecordingOwner::SaveItems() {
 }
 
 ShortcutDialogFixture::ShortcutDialogFixture() {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(gdiplus_.Put(), &input, nullptr) != Gdiplus::Ok) gdiplus_.Release();
     folder_ = appData_.Path() + L"\\pictures";
     ::CreateDirectoryW(folder_.c_str(), nullptr);
     testsupport::WriteBitmapFile(RedBitmapFile(), 24, 16, RGB(255, 0, 0));
@@ -46,7 +44,7 @@ ShortcutDialogFixture::~ShortcutDialogFixture() {
 }
 
 bool ShortcutDialogFixture::Ready() const {
-    return gdiplus_.Valid() && appData_.Ready() && list_ && testsupport::FileExists(RedBitmapFile()) &&
+    return gdiplus_.Started() && appData_.Ready() && list_ && testsupport::FileExists(RedBitmapFile()) &&
            testsupport::FileExists(CapitalIconFile());
 }
 

@@ -9,7 +9,7 @@
 #include "model/BarItem.h"
 #include "model/BarSettings.h"
 #include "support/AppDataFolder.h"
-#include "support/GdiplusHandles.h"
+#include "support/GdiplusSession.h"
 #include "support/Handles.h"
 #include "ui/ShortcutDialogOwner.h"
 
@@ -50,7 +50,7 @@ public:
     std::wstring ItemsFileText() const;
 
 private:
-    UniqueGdiplusToken gdiplus_;
+    GdiplusSession gdiplus_;
     testsupport::ScopedAppDataFolder appData_;
     std::wstring folder_;
     UniqueHWnd parent_;

@@ -1,0 +1,15 @@
+// Waiting on a kernel object without leaving the thread deaf: the thread's
+// messages are delivered while it waits.
+#pragma once
+
+#include <windows.h>
+
+// Which messages a wait delivers.
+enum class WaitDelivery {
+    Sent,  // only messages sent from other threads (posted ones stay queued)
+    All,   // every message, posted ones dispatched (a worker's apartment)
+};
+
+// Waits for handle at most milliseconds (INFINITE: no limit), delivering
+// messages as delivery says meanwhile. True when the handle was signalled.
+bool WaitDelivering(HANDLE handle, DWORD milliseconds, WaitDelivery delivery) noexcept;
