@@ -23,7 +23,7 @@
 
 #include "model/BarItem.h"
 #include "model/IconCache.h"
-#include "model/IconLoader.h"
+#include "model/IconWorker.h"
 #include "model/ShortcutItem.h"
 #include "support/Handles.h"
 
@@ -79,7 +79,7 @@ private:
 struct Receiver {
     std::map<UINT64, BarItem*> waiting;
     size_t delivered = 0;
-    IconLoader* loader = nullptr;
+    IconWorker* loader = nullptr;
 };
 
 LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -107,7 +107,7 @@ double BarRound(HWND window, Receiver& receiver, std::vector<std::unique_ptr<Bar
         receiver.waiting[item->identity] = item.get();
     }
     const LARGE_INTEGER start = Now();
-    IconLoader loader;
+    IconWorker loader;
     receiver.loader = &loader;
     for (auto& item : items) loader.Request(window, *item, kShortcutIconSize);
     MSG msg;

@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
-#include "BandLoader.h"
+#include "BandInstance.h"
 #include "DockIds.h"
 #include "DockWindow.h"
 #include "SingleInstance.h"
@@ -38,7 +38,7 @@ int RunDock() {
 
     // Declared before the window: the DLL the band may come from stays
     // loaded until the window has let the band go.
-    dock::LoadedBand loaded = dock::LoadBand();
+    dock::BandInstance loaded = dock::CreateBandInstance();
     if (!loaded.band) {
         ::MessageBoxW(nullptr, loaded.problem.c_str(), kCaption, MB_OK | MB_ICONERROR);
         return dock::kExitBarUnavailable;

@@ -4,7 +4,7 @@
 
 #include "DockIds.h"
 #include "support/DisplayScale.h"
-#include "support/DockHost.h"
+#include "support/DockWindowClass.h"
 
 namespace dock {
 

@@ -2,7 +2,7 @@
 
 #include "DockIds.h"
 #include "DockWindow.h"
-#include "support/DockHost.h"
+#include "support/DockWindowClass.h"
 
 namespace dock {
 

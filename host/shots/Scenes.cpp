@@ -69,7 +69,7 @@ public:
             Fail(L"the bar did not open (is navitrel.dll registered?)");
             return false;
         }
-        // The row icons come from a background loader: let them arrive.
+        // The row icons come from a icon worker: let them arrive.
         host::WaitUntilPainted(window_.Window(), kSettleMs);
         PumpFor(1500);
         if (!host::WaitUntilPainted(window_.Window(), kSettleMs)) Fail(L"the window did not settle; going on");

@@ -193,7 +193,7 @@ void BarWindow::AddShellItemMenu(HMENU menu, const BarItem* item, const std::wst
 
 void BarWindow::InvokeShellCommand(UINT command, POINT screen) {
     if (!shellContextMenu_) return;
-    HWND owner = host_.FindBrowserWindow();
+    HWND owner = band_.FindBrowserWindow();
     if (!owner) return;
     CMINVOKECOMMANDINFOEX info{};
     info.cbSize = sizeof(info);
@@ -211,17 +211,17 @@ void BarWindow::InvokeShellCommand(UINT command, POINT screen) {
 
 void BarWindow::RunMenuCommand(UINT command) {
     switch (command) {
-    case kCommandOptions: host_.OpenOptions(); break;
-    case kCommandEdit: host_.EditItem(contextRow_); break;
+    case kCommandOptions: band_.OpenOptions(); break;
+    case kCommandEdit: band_.EditItem(contextRow_); break;
     case kCommandSeparatorBelow: items_.InsertSeparator(contextRow_ + 1); break;
     case kCommandSeparatorAbove: items_.InsertSeparator(contextRow_); break;
     case kCommandAddSeparator: items_.InsertSeparator(-1); break;
-    case kCommandAbout: host_.ShowAbout(); break;
+    case kCommandAbout: band_.ShowAbout(); break;
     case kCommandRemoveShortcut:
     case kCommandRemoveSeparator: items_.Remove(contextRow_, true); break;
-    case kCommandSave: host_.SaveFiles(); break;
-    case kCommandReload: host_.ReloadFiles(); break;
-    case kCommandClose: host_.CloseBar(); break;
+    case kCommandSave: band_.SaveFiles(); break;
+    case kCommandReload: band_.ReloadFiles(); break;
+    case kCommandClose: band_.CloseBar(); break;
     default: break;
     }
 }

@@ -42,7 +42,7 @@ void BarWindow::OnDpiChangedAfterParent() {
         RequestMissingIcons();
     }
     RelayoutRows(bar, settings_);
-    host_.BandSizeChanged();
+    band_.BandSizeChanged();
     SetMsgHandled(FALSE);  // the list box hears of it too
 }
 

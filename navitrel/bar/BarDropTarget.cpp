@@ -242,7 +242,7 @@ HRESULT BarDropTarget::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* 
 }
 
 // Rows come at once: the name is read here (the folder of the items bound
-// once for all of them), the icon follows from the background icon loader.
+// once for all of them), the icon follows from the icon worker.
 // A drop that names more than kMostDroppedItems adds the first ones; the
 // user is told after the drop how many were left out.
 void BarDropTarget::AddShortcuts(IDataObject* data, int position, DWORD* effect, HRESULT& result) noexcept {

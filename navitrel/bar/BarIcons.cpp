@@ -1,5 +1,5 @@
 // The bar window's part in making icons in the background: handing the rows
-// to the loader, taking the icons it posts back, and stopping it (with the
+// to the icon worker, taking the icons it posts back, and stopping it (with the
 // kept paint surfaces) when the window goes.
 #include "bar/BarWindow.h"
 
@@ -15,18 +15,18 @@ void BarWindow::RequestMissingIcons() noexcept {
     for (int row = 0; row < count; ++row) {
         BarItem* item = items_.At(row);
         if (!item || !item->iconPending || item->icon || item->targetPending) continue;
-        if (item->target.Empty() || !iconLoader_.Request(hwnd_, *item, IconRequestSize())) {
+        if (item->target.Empty() || !iconWorker_.Request(hwnd_, *item, IconRequestSize())) {
             item->icon = CachedShellIcon(item->target, IconRequestSize());
             item->iconPending = false;
         }
     }
 }
 
-// A wake-up from the loader (it carries nothing): each icon waiting goes to
+// A wake-up from the icon worker (it carries nothing): each icon waiting goes to
 // the record that carries its identity, wherever that row is now (or to the
 // entry being dragged); an icon whose item is gone is freed here.
 void BarWindow::OnIconsArrived() {
-    std::vector<IconResult> arrived = iconLoader_.TakeArrived();
+    std::vector<IconResult> arrived = iconWorker_.TakeArrived();
     for (IconResult& result : arrived) {
         const int row = items_.FindRow(result.identity);
         BarItem* item = row >= 0 ? items_.At(row) : DraggedItem(result.identity);
@@ -42,8 +42,8 @@ void BarWindow::OnIconsArrived() {
 // The window goes: the icon work stops, the paint surfaces and whatever
 // entries are left are freed, and the site's window is let go of.
 void BarWindow::OnDestroy() {
-    itemsLoader_.Cancel();
-    iconLoader_.Stop();
+    itemsReader_.Cancel();
+    iconWorker_.Stop();
     surfaces_.Free();
     RemoveSiteSubclass();
     EndDragWithWindow();

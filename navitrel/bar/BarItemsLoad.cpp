@@ -1,5 +1,5 @@
 // The bar window's part in loading its items file: the rows and targets the
-// loader has for it are taken a slice at a time, so the bar's thread keeps
+// reader has for it are taken a slice at a time, so the bar's thread keeps
 // answering while a long file comes in. The bar puts the rows in; rows of the
 // file are no change to it.
 #include "bar/BarWindow.h"
@@ -19,18 +19,18 @@ constexpr DWORD kSliceMilliseconds = 15;
 BarFileState BarWindow::StartItemsLoad(bool firstStartWhenEmpty) noexcept {
     firstStartWhenEmpty_ = firstStartWhenEmpty;
     holdIconRequests_ = true;
-    const BarFileState state = itemsLoader_.Start(hwnd_);
+    const BarFileState state = itemsReader_.Start(hwnd_);
     // A short file is read and resolved by now: its rows come whole. A long
-    // one's come with the loader's messages, once the bar is in place.
-    if (itemsLoader_.Active() && itemsLoader_.ShortFile()) DeliverItems(0);
+    // one's come with the reader's messages, once the bar is in place.
+    if (itemsReader_.Active() && itemsReader_.ShortFile()) DeliverItems(0);
     holdIconRequests_ = false;
     return state;
 }
 
 void BarWindow::OnItemsLoad() { DeliverItems(kSliceMilliseconds); }
 
-ItemsFileLoader::Receiver BarWindow::ItemsReceiver() noexcept {
-    ItemsFileLoader::Receiver to;
+ItemsFileReader::Receiver BarWindow::ItemsReceiver() noexcept {
+    ItemsFileReader::Receiver to;
     to.putRow = [this](std::unique_ptr<BarItem> item) {
         return (item ? items_.Append(std::move(item)) : items_.InsertSeparator(-1)) >= 0;
     };
@@ -44,8 +44,8 @@ ItemsFileLoader::Receiver BarWindow::ItemsReceiver() noexcept {
 }
 
 void BarWindow::FinishItemsRead() noexcept {
-    if (!itemsLoader_.Active() || !hwnd_) return;
-    if (itemsLoader_.WaitUntilRead()) PutInItems(0);
+    if (!itemsReader_.Active() || !hwnd_) return;
+    if (itemsReader_.WaitUntilRead()) PutInItems(0);
 }
 
 // Rows and targets of the file, as far as they came within budgetMs (0: no
@@ -54,18 +54,18 @@ bool BarWindow::PutInItems(DWORD budgetMs) noexcept {
     ItemList::Loading loading(items_);
     // Many rows at once: the list box neither repaints nor updates its
     // scroll bar for each; it does both once at the end.
-    ScopedRedrawOff quiet(hwnd_, itemsLoader_.RowsWaiting() > 1);
-    return itemsLoader_.Deliver(budgetMs, ItemsReceiver());
+    ScopedRedrawOff quiet(hwnd_, itemsReader_.RowsWaiting() > 1);
+    return itemsReader_.Deliver(budgetMs, ItemsReceiver());
 }
 
 // When the load ends with no row at all, the bar gets its first-start
 // entries (at start only); they are no change either.
 void BarWindow::DeliverItems(DWORD budgetMs) noexcept {
-    if (!itemsLoader_.Active() || !hwnd_) return;
+    if (!itemsReader_.Active() || !hwnd_) return;
     const bool more = PutInItems(budgetMs);
     // A file that would not open gives no first-start entries: the bar shows
     // nothing until a later read succeeds.
-    if (!more && firstStartWhenEmpty_ && itemsLoader_.State() != BarFileState::Unopened && items_.Count() <= 0) {
+    if (!more && firstStartWhenEmpty_ && itemsReader_.State() != BarFileState::Unopened && items_.Count() <= 0) {
         ItemList::Loading loading(items_);
         items_.AddDefaults();
         RequestMissingIcons();
@@ -79,7 +79,7 @@ BarItem* BarWindow::DraggedItem(UINT64 identity) noexcept {
 
 void BarWindow::RequestIcon(BarItem& item) noexcept {
     if (holdIconRequests_ || !item.iconPending || item.icon) return;  // RequestMissingIcons follows
-    if (item.target.Empty() || !iconLoader_.Request(hwnd_, item, IconRequestSize())) {
+    if (item.target.Empty() || !iconWorker_.Request(hwnd_, item, IconRequestSize())) {
         item.icon = CachedShellIcon(item.target, IconRequestSize());
         item.iconPending = false;
     }

@@ -95,7 +95,7 @@ void BarWindow::OnKeyDown(WPARAM key) {
     case VK_DELETE: RemoveSelectedRow(); break;
     case VK_F2:
         // A modal dialog: the bar may be gone when it returns.
-        if (items_.IsShortcut(selected)) host_.EditItem(selected);
+        if (items_.IsShortcut(selected)) band_.EditItem(selected);
         return;
     case VK_ESCAPE: {
         // The host's top-level window hands its focus on to its own view.
@@ -178,13 +178,13 @@ void BarWindow::HideKeyboardCues() noexcept {
 // The list box draws the focus as it gets it; the host and screen readers are told.
 void BarWindow::OnSetFocus() {
     SetMsgHandled(FALSE);
-    host_.BarFocusChanged(true);
+    band_.BarFocusChanged(true);
     NotifyAccessibleEntry(EVENT_OBJECT_FOCUS, hwnd_, SelectedRow());
 }
 
 void BarWindow::OnKillFocus() {
     SetMsgHandled(FALSE);
-    host_.BarFocusChanged(false);
+    band_.BarFocusChanged(false);
 }
 
 // A screen reader's "Open" of a row, asked for through the bar's IAccessible.

@@ -15,7 +15,7 @@
 // Host moves and sizes the host frame handles end here (result 0); the
 // others go on to the list box.
 void BarWindow::OnWindowPosChanging(WINDOWPOS* pos) {
-    if (!host_.AdjustBarPosition(pos)) SetMsgHandled(FALSE);
+    if (!band_.AdjustBarPosition(pos)) SetMsgHandled(FALSE);
 }
 
 // The background around the rows; the rows paint themselves.
@@ -24,7 +24,7 @@ LRESULT BarWindow::OnEraseBackground(HDC dc) { return EraseBarBackground(BarHwnd
 // A list with rows is painted by the list box, which asks for every visible
 // row with WM_DRAWITEM; an empty list only validates its update region.
 void BarWindow::OnPaint() {
-    host_.ApplyPendingFrameAdjustment();
+    band_.ApplyPendingFrameAdjustment();
     // Default colours are the system's when drawn: a mode changed while the
     // bar heard nothing of it (a child window is not sent every broadcast)
     // shows at the next paint.

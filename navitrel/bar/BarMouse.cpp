@@ -276,7 +276,7 @@ void BarWindow::OpenShortcut(LPCITEMIDLIST target) noexcept {
     // A copy: the shell may run messages that change the rows while it opens.
     ShellPidl item(::ILCloneFull(target));
     if (item.Empty()) return;
-    const HWND owner = host_.FindBrowserWindow();
+    const HWND owner = band_.FindBrowserWindow();
     if (!owner) return;  // the host has said why
     item.InvokeDefaultCommand(owner, info);
 }

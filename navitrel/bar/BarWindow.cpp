@@ -22,10 +22,10 @@ constexpr int kBarControlId = 0x5253;
 
 // GDI+ starts with the window (gdiplus_); whether it started is not looked
 // at: without GDI+ only its drawing is missing.
-BarWindow::BarWindow(BarHost& host) noexcept : host_(host) {}
+BarWindow::BarWindow(BandServices& host) noexcept : band_(host) {}
 
 BarWindow::~BarWindow() {
-    iconLoader_.Stop();
+    iconWorker_.Stop();
     if (!hwnd_ || !::IsWindow(hwnd_)) return;
     HWND hwnd = hwnd_;
     RemoveSiteSubclass();
@@ -165,7 +165,7 @@ void BarWindow::DetachWindow() noexcept {
 class BarWindow::MessageHold {
 public:
     MessageHold(BarWindow& bar, UINT msg) noexcept : bar_(bar), lastMessage_(msg == WM_NCDESTROY) {
-        bar_.host_.HoldForMessage();
+        bar_.band_.HoldForMessage();
     }
     ~MessageHold() {
         if (lastMessage_) {
@@ -175,7 +175,7 @@ public:
             bar_.DetachWindow();
         }
         // The last reference may go here: nothing touches the bar after it.
-        bar_.host_.EndHoldForMessage();
+        bar_.band_.EndHoldForMessage();
     }
     MessageHold(const MessageHold&) = delete;
     MessageHold& operator=(const MessageHold&) = delete;

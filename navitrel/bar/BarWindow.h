@@ -4,8 +4,18 @@
 // BarWindow is the window part of the band object: the band derives from it.
 // The bar window holds the bar's settings, tooltip and mouse, drag and menu
 // state and handles its own messages; what it needs of the band it asks
-// through BarHost. Messages the bar does not handle, and those whose handler
+// through BandServices. Messages the bar does not handle, and those whose handler
 // clears the handled flag, go on to the list box's own procedure.
+//
+// The class is written in several files, one subject each:
+//   BarWindow.cpp       creation, the message dispatch, the site's owner-draw requests
+//   BarMessages.cpp     paint, row measure and draw, row deletion, window moves
+//   BarMouse.cpp        hot tracking, clicks, row drags, the tooltip's hover
+//   BarKeys.cpp         keys, focus, opening a row, WM_GETOBJECT
+//   BarContextMenu.cpp  the right-click menu and its commands
+//   BarDisplay.cpp      display scale, system colours and modes
+//   BarIcons.cpp        handing rows to the icon worker and taking its icons
+//   BarItemsLoad.cpp    putting in the rows and targets of the items file reader
 #pragma once
 
 #include <windows.h>
@@ -14,14 +24,14 @@
 #include <string>
 
 #include "bar/BarAccessible.h"
-#include "bar/BarHost.h"
+#include "bar/BandServices.h"
 #include "bar/RowSurfaces.h"
 #include "bar/TooltipWindow.h"
 #include "model/BarSettings.h"
 #include "model/DragRecord.h"
 #include "model/ItemList.h"
-#include "model/IconLoader.h"
-#include "persist/ItemsFileLoader.h"
+#include "model/IconWorker.h"
+#include "persist/ItemsFileReader.h"
 #include "support/ComPtr.h"
 #include "support/DropTargetRegistration.h"
 #include "support/GdiplusSession.h"
@@ -70,11 +80,11 @@ public:
     TooltipWindow& Tooltip() noexcept { return tooltip_; }
 
     // Hands every shortcut row still waiting for its icon to the background
-    // icon loader (in row order, so the rows in view come first). A row whose
+    // icon worker (in row order, so the rows in view come first). A row whose
     // request cannot be queued gets its icon at once.
     void RequestMissingIcons() noexcept;
-    // The background icon loader is at work for this bar.
-    bool IconsLoading() const noexcept { return iconLoader_.Running(); }
+    // The icon worker is at work for this bar.
+    bool IconsLoading() const noexcept { return iconWorker_.Running(); }
 
     // Items file (BarItemsLoad.cpp). Starts loading the bar's items file: a
     // short file's rows are all there when this returns; a long file's rows
@@ -84,14 +94,14 @@ public:
     // ItemsFileState).
     BarFileState StartItemsLoad(bool firstStartWhenEmpty = true) noexcept;
     // Rows or targets of the items file are still to come.
-    bool ItemsLoading() const noexcept { return itemsLoader_.Active(); }
+    bool ItemsLoading() const noexcept { return itemsReader_.Active(); }
     // Waits until the items file is read whole and appends every row left:
     // the bar then holds every row of its file (what a save must write).
     void FinishItemsRead() noexcept;
     // How the items file was read (Read until a long file turns out otherwise).
-    BarFileState ItemsFileState() const noexcept { return itemsLoader_.State(); }
+    BarFileState ItemsFileState() const noexcept { return itemsReader_.State(); }
     // Drops what is left of a load (before the rows are read again).
-    void CancelItemsLoad() noexcept { itemsLoader_.Cancel(); }
+    void CancelItemsLoad() noexcept { itemsReader_.Cancel(); }
 
     // The most items one drop adds; the rest are left out and the user is
     // told so (kItemsLeftOutMessage, wParam the count, after the drop).
@@ -133,7 +143,7 @@ public:
 
 protected:
     // GDI+ is started here, before the settings and the tooltip are made.
-    explicit BarWindow(BarHost& host) noexcept;
+    explicit BarWindow(BandServices& host) noexcept;
     // A window still alive here is let go of: its messages go to the list box alone.
     virtual ~BarWindow();
 
@@ -223,7 +233,7 @@ private:
     void OnDeleteItem(const DELETEITEMSTRUCT* item);
     // A drop named more items than it could add: says how many were left out.
     void OnDroppedItemsLeftOut(WPARAM count);
-    // Icons wait at the background loader (BarIcons.cpp).
+    // Icons wait at the icon worker (BarIcons.cpp).
     void OnIconsArrived();
     // The window goes: the icon work is cancelled and the kept paint surfaces freed.
     void OnDestroy();
@@ -239,19 +249,19 @@ private:
     void OnSettingChange(UINT action, const wchar_t* area);
     void OnThemeChanged();
     void RepaintForColors() noexcept;
-    // The items file loader has rows or targets for the bar (BarItemsLoad.cpp).
+    // The items file reader has rows or targets for the bar (BarItemsLoad.cpp).
     void OnItemsLoad();
     void DeliverItems(DWORD budgetMs) noexcept;
     bool PutInItems(DWORD budgetMs) noexcept;
-    // Where the loader's rows and targets go: the rows are put in through the item list.
-    ItemsFileLoader::Receiver ItemsReceiver() noexcept;
+    // Where the reader's rows and targets go: the rows are put in through the item list.
+    ItemsFileReader::Receiver ItemsReceiver() noexcept;
     void RequestIcon(BarItem& item) noexcept;
     // The edge at which icons are asked for: the drawn item size's icon size.
     int IconRequestSize() const noexcept;
     // The entry being dragged when it carries identity, else null.
     BarItem* DraggedItem(UINT64 identity) noexcept;
 
-    BarHost& host_;
+    BandServices& band_;
     HWND hwnd_ = nullptr;
     // The rows, their changes and the index that finds them; attached to each new window.
     ItemList items_;
@@ -303,10 +313,10 @@ private:
     // Paint surfaces kept between paints; freed when the window is destroyed.
     RowSurfaces surfaces_;
     // Makes the rows' icons in the background; stopped when the window is destroyed.
-    IconLoader iconLoader_;
+    IconWorker iconWorker_;
     // Reads the items file and resolves its targets in the background; let go
     // of when the window is destroyed.
-    ItemsFileLoader itemsLoader_;
+    ItemsFileReader itemsReader_;
     // While the load starts, arriving targets wait for RequestMissingIcons.
     bool holdIconRequests_ = false;
     // A load that ends with no row gives the first-start entries.

@@ -17,7 +17,7 @@ struct BarItem {
     SharedIcon icon;           // the shell's icon of the target (one share of it), or none
     UniqueHBitmap imageBitmap; // custom image (32-bit with alpha), or none
     std::wstring imagePath;    // file of the custom image; kNoImagePath for none
-    // Who the item is for the background icon loader: an icon made for this
+    // Who the item is for the icon worker: an icon made for this
     // item reaches the record that carries this identity (moving an entry
     // carries it over), never merely the row at the old index.
     UINT64 identity = NewItemIdentity();

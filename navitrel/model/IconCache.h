@@ -6,7 +6,7 @@
 // gives no location, get an icon of their own that is not shared. Each
 // SharedIcon is one counted owner; the icon is destroyed with its last owner.
 // The cache is locked: bars on several threads and the background icon
-// loaders use it at once.
+// workers use it at once.
 #pragma once
 
 #include <windows.h>

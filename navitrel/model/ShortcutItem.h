@@ -12,7 +12,7 @@
 constexpr int kShortcutIconSize = 128;
 
 // When a new shortcut gets its icon: at once, or later from the bar's
-// background icon loader (the item is then marked as waiting for it).
+// icon worker (the item is then marked as waiting for it).
 enum class IconTiming { Now, Later };
 
 // A new shortcut for list: its own copy of the list, the editing name, the

@@ -9,7 +9,7 @@
 #include "persist/AtomicFileSave.h"
 #include "persist/BarFilePaths.h"
 #include "persist/ItemImage.h"
-#include "persist/ItemsFileLoader.h"
+#include "persist/ItemsFileReader.h"
 #include "persist/XmlReader.h"
 #include "persist/XmlWriter.h"
 

@@ -27,7 +27,7 @@ void SaveItemsFile(HWND barWindow) noexcept;
 // is set aside and adds no rows; one that does not open (held by another
 // program) is left alone (Unopened) and adds none either. With IconTiming::Later the
 // rows come without their shell icons, marked as waiting for them (the bar
-// window's background icon loader makes them: BarWindow::RequestMissingIcons).
+// window's icon worker makes them: BarWindow::RequestMissingIcons).
 BarFileState LoadItemsFile(HWND barWindow, const BarSettings& settings,
                            IconTiming icons = IconTiming::Now) noexcept;
 

@@ -26,7 +26,7 @@ const InterfaceTable BandObject::kInterfaces{kBandObjectInterfaces};
 // The bar window part starts GDI+ and makes the settings with their defaults
 // (system colours of this moment, the item font) and the tooltip.
 BandObject::BandObject() noexcept
-    : BarWindow(static_cast<BarHost&>(*this)), HostFrame(static_cast<BarWindow&>(*this)) {
+    : BarWindow(static_cast<BandServices&>(*this)), ExplorerFrame(static_cast<BarWindow&>(*this)) {
     settings_.SetTitleBarCaption(L"");
 }
 
@@ -240,7 +240,7 @@ STDMETHODIMP BandObject::Save(IStream*, BOOL) noexcept { return S_OK; }
 
 STDMETHODIMP BandObject::GetSizeMax(ULARGE_INTEGER*) noexcept { return E_NOTIMPL; }
 
-// BarHost
+// BandServices
 
 void BandObject::HoldForMessage() noexcept { AddRef(); }
 

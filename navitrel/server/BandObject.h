@@ -1,7 +1,7 @@
 // The band object Explorer hosts as the vertical bar: coclass Railstrip. It is
 // the root of one open bar: it owns the bar window (its window part, which
 // holds the settings, the tooltip and the mouse and menu state), the drop and
-// host-frame state (HostFrame), and answers the bar window's requests (BarHost).
+// host-frame state (ExplorerFrame), and answers the bar window's requests (BandServices).
 #pragma once
 
 #include <windows.h>
@@ -23,14 +23,14 @@
 #include "support/ComPtr.h"
 #include "support/Handles.h"
 #include "support/TypeLibDispatch.h"
-#include "server/HostFrame.h"
+#include "server/ExplorerFrame.h"
 
 class BandObject final
     : public ComObject<BandObject, TypeLibDispatch<IRailstrip>, IObjectWithSite, IDeskBand,
                        IPersistStream, IDropTarget, IInputObject>,
-      public BarHost,
+      public BandServices,
       public BarWindow,
-      public HostFrame {
+      public ExplorerFrame {
 public:
     // QueryInterface order; IUnknown is answered with the first entry.
     static const InterfaceTable kInterfaces;
@@ -85,7 +85,7 @@ public:
     // The drop target of the shortcut row a drag is over, or null.
     IDropTarget* RowTarget() const noexcept { return drop_.RowTarget(); }
 
-    // BarHost: what the bar window asks of the band.
+    // BandServices: what the bar window asks of the band.
     void HoldForMessage() noexcept override;
     void EndHoldForMessage() noexcept override;
     HWND FindBrowserWindow() noexcept override;

@@ -27,12 +27,12 @@ void BandObject::OpenOptions() noexcept {
         }
         int GetFrameStyle() const noexcept override { return band_.GetFrameStyle(); }
         void SetFrameStyle(int value) noexcept override { band_.SetFrameStyle(value); }
-        BOOL TitleHidden() const noexcept override { return band_.HostFrame::TitleHidden(); }
-        void ApplyTitleBarMode(BOOL hide) noexcept override { band_.HostFrame::ApplyTitleBarMode(hide); }
+        BOOL TitleHidden() const noexcept override { return band_.ExplorerFrame::TitleHidden(); }
+        void ApplyTitleBarMode(BOOL hide) noexcept override { band_.ExplorerFrame::ApplyTitleBarMode(hide); }
         BOOL ShowCloseButton(BOOL show, BOOL store) noexcept override {
-            return band_.HostFrame::ShowCloseButton(show, store);
+            return band_.ExplorerFrame::ShowCloseButton(show, store);
         }
-        BOOL IsCloseButtonShown() noexcept override { return band_.HostFrame::IsCloseButtonShown(); }
+        BOOL IsCloseButtonShown() noexcept override { return band_.ExplorerFrame::IsCloseButtonShown(); }
         BOOL ReadDefaultLoad() noexcept override { return ::ReadDefaultLoad(); }
         void WriteDefaultLoad(BOOL load) noexcept override { ::WriteDefaultLoad(load); }
         // Through the band's gate: never over a file it could not read, never

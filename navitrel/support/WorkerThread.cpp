@@ -1,5 +1,7 @@
 #include "support/WorkerThread.h"
 
+#include "support/EntryFirewall.h"
+
 #include <new>
 #include <utility>
 
@@ -48,11 +50,8 @@ DWORD WINAPI WorkerThread::ThreadMain(void* param) noexcept {
         module = start->module;
         start.reset();
         const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        try {
-            worker->Run();
-        } catch (...) {
-            // Nothing leaves a thread entry: the worker just ends.
-        }
+        // Nothing leaves a thread entry: a worker that throws just ends.
+        GuardedEntry([&] { worker->Run(); }, [] {});
         // The last owner may be this thread: what is shared goes before COM does.
         worker.reset();
         if (SUCCEEDED(com)) ::CoUninitialize();

@@ -13,7 +13,7 @@
 #include "DockProcess.h"
 #include "DragWatchdog.h"
 #include "FolderWindow.h"
-#include "support/DockHost.h"
+#include "support/DockWindowClass.h"
 #include "support/TestSupport.h"
 
 namespace {

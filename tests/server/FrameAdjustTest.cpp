@@ -86,7 +86,7 @@ TEST_F(FrameAdjust, DefaultsHideTheTitleAreaAndTheCloseButtonAtTheFirstPaint) {
 TEST_F(FrameAdjust, TitleOffsetIsMeasuredWhenHidingAndKeptBelowTheShownTitle) {
     band_->ApplyTitleBarMode(FALSE);
     ASSERT_FALSE(band_->TitleHidden());
-    HostFrame::FrameState state = band_->Frame();
+    ExplorerFrame::FrameState state = band_->Frame();
     state.titleOffset = 0;  // host moves pass unchanged now
     state.adjustPending = TRUE;
     band_->SetFrameState(state);
@@ -119,7 +119,7 @@ TEST_F(FrameAdjust, MovesWithoutPositionOrSizeAreLeftAsTheyCame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        HostFrame::FrameState state = band_->Frame();
+        ExplorerFrame::FrameState state = band_->Frame();
         state.titleHidden = c.titleHidden;
         state.titleOffset = c.titleOffset;
         band_->SetFrameState(state);
@@ -133,7 +133,7 @@ TEST_F(FrameAdjust, MovesWithoutPositionOrSizeAreLeftAsTheyCame) {
     // Another window's move, and a move before anything was measured, are not ours.
     WINDOWPOS other{rebar_, nullptr, 7, 9, 111, 222, 0};
     EXPECT_FALSE(band_->AdjustBarPosition(&other));
-    HostFrame::FrameState state = band_->Frame();
+    ExplorerFrame::FrameState state = band_->Frame();
     state.titleHidden = FALSE;
     state.titleOffset = 0;
     band_->SetFrameState(state);
@@ -201,7 +201,7 @@ TEST_F(FrameAdjust, ShownTitleKeepsApplyingTheCloseButtonAtEveryPaint) {
     band_->Settings().CloseButtonMode = 1;
     ASSERT_EQ(band_->ShowDW(FALSE), S_OK);
     EXPECT_FALSE(band_->FrameAdjustPending()) << "a shown title has nothing to hide again";
-    HostFrame::FrameState state = band_->Frame();
+    ExplorerFrame::FrameState state = band_->Frame();
     state.adjustPending = TRUE;
     band_->SetFrameState(state);
     ::ShowWindow(close_, SW_HIDE);

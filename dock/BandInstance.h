@@ -12,7 +12,7 @@
 
 namespace dock {
 
-struct LoadedBand {
+struct BandInstance {
     // Set when the band came from the DLL beside the program. Declared first:
     // the module stays loaded until the band has been released.
     UniqueHModule module;
@@ -25,6 +25,6 @@ struct LoadedBand {
 std::wstring ProgramFolder();
 
 // OLE must be initialised on this thread.
-LoadedBand LoadBand();
+BandInstance CreateBandInstance();
 
 }  // namespace dock

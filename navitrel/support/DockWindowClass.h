@@ -9,7 +9,7 @@
 constexpr wchar_t kDockWindowClass[] = L"NavitrelDock";
 
 // Whether window is the dock's window.
-inline bool IsDockHostWindow(HWND window) noexcept {
+inline bool IsDockWindow(HWND window) noexcept {
     if (!window) return false;
     wchar_t name[64] = L"";
     if (!::GetClassNameW(window, name, ARRAYSIZE(name))) return false;

@@ -8,11 +8,11 @@
 
 class BarWindow;
 
-class HostFrame {
+class ExplorerFrame {
 public:
-    explicit HostFrame(BarWindow& bar) noexcept : bar_(bar) {}
-    HostFrame(const HostFrame&) = delete;
-    HostFrame& operator=(const HostFrame&) = delete;
+    explicit ExplorerFrame(BarWindow& bar) noexcept : bar_(bar) {}
+    ExplorerFrame(const ExplorerFrame&) = delete;
+    ExplorerFrame& operator=(const ExplorerFrame&) = delete;
 
     // Hides the title area (any non-zero value), so the bar covers the whole
     // rebar, or shows it again (0).

@@ -1,4 +1,4 @@
-#include "model/IconLoader.h"
+#include "model/IconWorker.h"
 
 #include <deque>
 #include <exception>
@@ -21,7 +21,7 @@ constexpr ULONGLONG kBatchMilliseconds = 40;
 
 // What the bar thread and the worker share. The bar queues jobs and takes the
 // icons made; the worker does the rest. The queues are guarded by the lock.
-struct IconLoader::Shared : WorkerThread {
+struct IconWorker::Shared : WorkerThread {
     struct Job {
         UINT64 identity = 0;
         ShellPidl target;
@@ -88,7 +88,7 @@ struct IconLoader::Shared : WorkerThread {
     }
 };
 
-bool IconLoader::Request(HWND window, const BarItem& item, int size) noexcept {
+bool IconWorker::Request(HWND window, const BarItem& item, int size) noexcept {
     if (item.target.Empty() || !window) return false;
     ShellPidl target(item.target.CopyOut());
     if (target.Empty()) return false;
@@ -98,7 +98,7 @@ bool IconLoader::Request(HWND window, const BarItem& item, int size) noexcept {
             if (!WorkerThread::Start(shared)) return false;
             shared_ = std::move(shared);
         }
-        if (shared_->Window() != window) return false;  // one loader serves one window
+        if (shared_->Window() != window) return false;  // one worker serves one window
         std::lock_guard<std::mutex> hold(shared_->lock);
         shared_->jobs.push_back(Shared::Job{item.identity, std::move(target), size});
     } catch (const std::exception&) {
@@ -108,7 +108,7 @@ bool IconLoader::Request(HWND window, const BarItem& item, int size) noexcept {
     return true;
 }
 
-std::vector<IconResult> IconLoader::TakeArrived() noexcept {
+std::vector<IconResult> IconWorker::TakeArrived() noexcept {
     std::vector<IconResult> taken;
     if (!shared_) return taken;
     shared_->Answered();
@@ -117,7 +117,7 @@ std::vector<IconResult> IconLoader::TakeArrived() noexcept {
     return taken;
 }
 
-void IconLoader::Stop() noexcept {
+void IconWorker::Stop() noexcept {
     if (!shared_) return;
     // Freed here, on the bar's thread, once the lock is let go.
     std::vector<IconResult> undelivered;

@@ -1,13 +1,13 @@
-// What the bar window needs from the object that hosts it (the band object):
+// The band's services to the bar window (the band object answers them):
 // the bar reaches up only through this interface and never includes the band.
 #pragma once
 
 #include <windows.h>
 
-class BarHost {
+class BandServices {
 public:
-    // Keeps the host alive while one message of the bar window is dispatched:
-    // a handler may lead Explorer to close and release the host before it returns.
+    // Keeps the band alive while one message of the bar window is dispatched:
+    // a handler may lead Explorer to close and release the band before it returns.
     virtual void HoldForMessage() noexcept = 0;
     virtual void EndHoldForMessage() noexcept = 0;
 
@@ -29,21 +29,21 @@ public:
     virtual void SaveFiles() noexcept = 0;
     virtual void ReloadFiles() noexcept = 0;
 
-    // The bar window got (true) or lost (false) the keyboard focus: the host
+    // The bar window got (true) or lost (false) the keyboard focus: the band
     // tells its own site, so Explorer knows which band has the keyboard.
     virtual void BarFocusChanged(bool focused) noexcept = 0;
 
-    // Host frame: called at the start of every paint of the bar window, so a
+    // Explorer frame: called at the start of every paint of the bar window, so a
     // pending adjustment of Explorer's bar frame is applied once it shows.
     virtual void ApplyPendingFrameAdjustment() noexcept = 0;
-    // Host frame: the bar window is about to be moved or sized; true when the
+    // Explorer frame: the bar window is about to be moved or sized; true when the
     // host frame handled the move (the message then ends with result 0).
     virtual bool AdjustBarPosition(WINDOWPOS* pos) noexcept = 0;
 
     // The bar's size at its DPI changed (the window moved to a display of
-    // another scale): the host is asked to read the band's sizes again.
+    // another scale): the band is asked to read the band's sizes again.
     virtual void BandSizeChanged() noexcept = 0;
 
 protected:
-    ~BarHost() = default;
+    ~BandServices() = default;
 };

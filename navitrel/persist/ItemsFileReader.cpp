@@ -1,4 +1,4 @@
-#include "persist/ItemsFileLoader.h"
+#include "persist/ItemsFileReader.h"
 
 #include <shlwapi.h>
 #include <cwctype>
@@ -108,7 +108,7 @@ void ReadStoredRow(XmlReader& reader, std::vector<StoredRow>& rows) {
 
 // What the bar thread and the worker share; rows is written once, before
 // readDone, and only read afterwards. The rest is guarded by the lock.
-struct ItemsFileLoader::Shared : WorkerThread {
+struct ItemsFileReader::Shared : WorkerThread {
     explicit Shared(HWND window) noexcept : WorkerThread(window, kItemsLoadMessage) {}
     using WorkerThread::lock;
     using WorkerThread::NotifyLocked;
@@ -234,7 +234,7 @@ struct ItemsFileLoader::Shared : WorkerThread {
     }
 };
 
-BarFileState ItemsFileLoader::Start(HWND window) noexcept {
+BarFileState ItemsFileReader::Start(HWND window) noexcept {
     Cancel();
     finalState_ = BarFileState::Read;
     shortFile_ = false;
@@ -278,7 +278,7 @@ BarFileState ItemsFileLoader::Start(HWND window) noexcept {
 
 // The worker holds the module (and its lock) until its very end. A thread
 // refused once is asked for again after a moment.
-bool ItemsFileLoader::StartWorker(const std::shared_ptr<Shared>& shared) noexcept {
+bool ItemsFileReader::StartWorker(const std::shared_ptr<Shared>& shared) noexcept {
     for (int attempt = 0; attempt < kThreadAttempts; ++attempt) {
         if (attempt) ::Sleep(kThreadRetryMilliseconds);
         if (WorkerThread::Start(shared)) return true;
@@ -286,13 +286,13 @@ bool ItemsFileLoader::StartWorker(const std::shared_ptr<Shared>& shared) noexcep
     return false;
 }
 
-bool ItemsFileLoader::ReadDone() const noexcept {
+bool ItemsFileReader::ReadDone() const noexcept {
     if (!shared_) return true;
     std::lock_guard<std::mutex> hold(shared_->lock);
     return shared_->readDone;
 }
 
-BarFileState ItemsFileLoader::State() const noexcept {
+BarFileState ItemsFileReader::State() const noexcept {
     // Rows of the file left out (memory ran out) or a read given up on: what
     // the bar holds is not the file, so the file is never written over.
     if (incomplete_) return BarFileState::KeptAway;
@@ -301,7 +301,7 @@ BarFileState ItemsFileLoader::State() const noexcept {
     return shared_->state;
 }
 
-void ItemsFileLoader::Cancel() noexcept {
+void ItemsFileReader::Cancel() noexcept {
     if (shared_) shared_->Cancel();
     shared_.reset();
     appended_ = 0;
@@ -313,7 +313,7 @@ void ItemsFileLoader::Cancel() noexcept {
 
 // Targets resolved since the last call: those of rows not handed over yet wait
 // beside their record; the others go to pending_.
-void ItemsFileLoader::TakeResolutions() noexcept {
+void ItemsFileReader::TakeResolutions() noexcept {
     std::vector<Resolution> taken;
     {
         std::lock_guard<std::mutex> hold(shared_->lock);
@@ -358,7 +358,7 @@ std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, Shell
 
 }  // namespace
 
-bool ItemsFileLoader::HandOverRows(DWORD budgetMs, const Receiver& to) noexcept {
+bool ItemsFileReader::HandOverRows(DWORD budgetMs, const Receiver& to) noexcept {
     const std::vector<StoredRow>& rows = shared_->rows;
     const LARGE_INTEGER from = Now();
     while (appended_ < rows.size()) {
@@ -385,7 +385,7 @@ bool ItemsFileLoader::HandOverRows(DWORD budgetMs, const Receiver& to) noexcept 
     return false;
 }
 
-bool ItemsFileLoader::ApplyResolutions(DWORD budgetMs, const Receiver& to) noexcept {
+bool ItemsFileReader::ApplyResolutions(DWORD budgetMs, const Receiver& to) noexcept {
     if (pending_.empty()) return false;
     const LARGE_INTEGER from = Now();
     size_t done = 0;
@@ -416,13 +416,13 @@ bool ItemsFileLoader::ApplyResolutions(DWORD budgetMs, const Receiver& to) noexc
     return !pending_.empty();
 }
 
-size_t ItemsFileLoader::RowsWaiting() const noexcept {
+size_t ItemsFileReader::RowsWaiting() const noexcept {
     if (!shared_) return 0;
     std::lock_guard<std::mutex> hold(shared_->lock);
     return shared_->readDone && shared_->rows.size() > appended_ ? shared_->rows.size() - appended_ : 0;
 }
 
-bool ItemsFileLoader::Deliver(DWORD budgetMs, const Receiver& to) noexcept {
+bool ItemsFileReader::Deliver(DWORD budgetMs, const Receiver& to) noexcept {
     if (!shared_) return false;
     shared_->Answered();
     {
@@ -462,7 +462,7 @@ bool ItemsFileLoader::Deliver(DWORD budgetMs, const Receiver& to) noexcept {
     return true;
 }
 
-bool ItemsFileLoader::WaitUntilRead() noexcept {
+bool ItemsFileReader::WaitUntilRead() noexcept {
     if (!shared_ || incomplete_) return false;
     // Waited for as long as the reader moves on.
     for (unsigned seen = shared_->Progress() - 1; seen != shared_->Progress();) {

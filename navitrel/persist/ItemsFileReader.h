@@ -9,7 +9,7 @@
 // new; the bar thread then calls Deliver, which hands the bar the rows read so
 // far (a few at a time, so the thread keeps answering) to put in at the end,
 // and gives the targets resolved since to the entries the bar finds for them.
-// The loader never touches the list itself.
+// The reader never touches the list itself.
 //
 // A row whose target is still being resolved shows its stored name, keeps its
 // stored path (saved back as it was read) and waits for its icon; its target
@@ -39,13 +39,13 @@
 #include "model/ShellPidl.h"
 #include "persist/UnreadableFile.h"
 
-// Posted to the bar window when the loader has rows or targets for it.
+// Posted to the bar window when the reader has rows or targets for it.
 constexpr UINT kItemsLoadMessage = WM_APP + 0x52;
 // Sent to a bar window before its rows are saved: a bar still loading
-// puts in every row of its file first (see ItemsFileLoader::WaitUntilRead).
+// puts in every row of its file first (see ItemsFileReader::WaitUntilRead).
 constexpr UINT kFinishItemsLoadMessage = WM_APP + 0x53;
 
-class ItemsFileLoader {
+class ItemsFileReader {
 public:
     // Who the rows and targets go to: the bar.
     struct Receiver {
@@ -61,10 +61,10 @@ public:
         std::function<void()> entriesChanged;
     };
 
-    ItemsFileLoader() noexcept = default;
-    ItemsFileLoader(const ItemsFileLoader&) = delete;
-    ItemsFileLoader& operator=(const ItemsFileLoader&) = delete;
-    ~ItemsFileLoader() { Cancel(); }
+    ItemsFileReader() noexcept = default;
+    ItemsFileReader(const ItemsFileReader&) = delete;
+    ItemsFileReader& operator=(const ItemsFileReader&) = delete;
+    ~ItemsFileReader() { Cancel(); }
 
     // Starts loading the items file of the bar window. A short file is read
     // and its local targets resolved before this returns (waiting at most a

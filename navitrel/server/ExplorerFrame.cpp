@@ -1,9 +1,9 @@
-#include "server/HostFrame.h"
+#include "server/ExplorerFrame.h"
 
 #include <cstdlib>
 
 #include "bar/BarWindow.h"
-#include "support/DockHost.h"
+#include "support/DockWindowClass.h"
 
 namespace {
 
@@ -20,18 +20,18 @@ HWND FindCloseButton(HWND rebar) noexcept {
 
 // In the dock the frame around the bar is the dock's own: there is no title
 // area or close button of Explorer's to hide or show, and no move to correct.
-bool HostedByDock(HWND bar) noexcept { return IsDockHostWindow(::GetParent(bar)); }
+bool HostedByDock(HWND bar) noexcept { return IsDockWindow(::GetParent(bar)); }
 
 }  // namespace
 
-bool HostFrame::FindHostWindows(HWND& rebar, HWND& frame) const noexcept {
+bool ExplorerFrame::FindHostWindows(HWND& rebar, HWND& frame) const noexcept {
     rebar = ::GetParent(bar_.BarHwnd());
     if (!HasClass(rebar, L"ReBarWindow32")) return false;
     frame = ::GetParent(rebar);
     return HasClass(frame, L"BaseBar");
 }
 
-void HostFrame::ApplyTitleBarMode(BOOL hide) noexcept {
+void ExplorerFrame::ApplyTitleBarMode(BOOL hide) noexcept {
     HWND bar = bar_.BarHwnd();
     if (!bar) return;
     HWND rebar = nullptr;
@@ -63,7 +63,7 @@ void HostFrame::ApplyTitleBarMode(BOOL hide) noexcept {
     if (bar_.Settings().CloseButtonMode && close) ::ShowWindow(close, SW_SHOW);
 }
 
-BOOL HostFrame::ShowCloseButton(BOOL show, BOOL store) noexcept {
+BOOL ExplorerFrame::ShowCloseButton(BOOL show, BOOL store) noexcept {
     if (HWND parent = ::GetParent(bar_.BarHwnd())) {
         if (!HasClass(parent, L"ReBarWindow32")) return FALSE;
         if (HWND close = FindCloseButton(parent)) ::ShowWindow(close, show ? SW_SHOW : SW_HIDE);
@@ -72,7 +72,7 @@ BOOL HostFrame::ShowCloseButton(BOOL show, BOOL store) noexcept {
     return TRUE;
 }
 
-BOOL HostFrame::IsCloseButtonShown() noexcept {
+BOOL ExplorerFrame::IsCloseButtonShown() noexcept {
     HWND bar = bar_.BarHwnd();
     HWND parent = ::GetParent(bar);
     if (!parent) {
@@ -88,7 +88,7 @@ BOOL HostFrame::IsCloseButtonShown() noexcept {
     return ::IsWindowVisible(close) ? TRUE : FALSE;
 }
 
-bool HostFrame::AdjustFramePosition(WINDOWPOS* pos) noexcept {
+bool ExplorerFrame::AdjustFramePosition(WINDOWPOS* pos) noexcept {
     if (!pos || !pos->hwnd || pos->hwnd != bar_.BarHwnd() || HostedByDock(pos->hwnd)) return false;
     if (pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) return true;
     if (frame_.titleHidden) {
@@ -111,14 +111,14 @@ bool HostFrame::AdjustFramePosition(WINDOWPOS* pos) noexcept {
     return false;
 }
 
-void HostFrame::ApplyPendingAdjustment() noexcept {
+void ExplorerFrame::ApplyPendingAdjustment() noexcept {
     if (!frame_.adjustPending || HostedByDock(bar_.BarHwnd())) return;
     const BarSettings& settings = bar_.Settings();
     ApplyTitleBarMode(settings.TitleBarMode);
     if (settings.TitleBarMode == 0) ShowCloseButton(settings.CloseButtonMode, TRUE);
 }
 
-void HostFrame::RestoreFrame() noexcept {
+void ExplorerFrame::RestoreFrame() noexcept {
     ApplyTitleBarMode(FALSE);
     ShowCloseButton(TRUE, FALSE);
     if (bar_.Settings().TitleBarMode == 1) frame_.adjustPending = TRUE;

@@ -1,4 +1,4 @@
-#include "BandLoader.h"
+#include "BandInstance.h"
 
 #include <vector>
 
@@ -28,7 +28,7 @@ std::wstring ErrorText(HRESULT hr) {
 }
 
 // The band from the DLL at path, through its DllGetClassObject.
-HRESULT BandFromDll(const std::wstring& path, LoadedBand& loaded) {
+HRESULT BandFromDll(const std::wstring& path, BandInstance& loaded) {
     UniqueHModule module(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
     if (!module) return HRESULT_FROM_WIN32(::GetLastError());
     using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
@@ -60,8 +60,8 @@ std::wstring ProgramFolder() {
     }
 }
 
-LoadedBand LoadBand() {
-    LoadedBand loaded;
+BandInstance CreateBandInstance() {
+    BandInstance loaded;
     const HRESULT registered = ::CoCreateInstance(kBandClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                                   loaded.band.PutVoid());
     if (SUCCEEDED(registered)) return loaded;

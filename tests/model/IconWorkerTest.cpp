@@ -1,4 +1,4 @@
-// The background icon loader: icons come back addressed to the items they were
+// The icon worker: icons come back addressed to the items they were
 // made for; stopping it cancels the work and leaves nothing behind.
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include "ItemListWindow.h"
 #include "support/SampleTargets.h"
-#include "model/IconLoader.h"
+#include "model/IconWorker.h"
 #include "model/ShortcutItem.h"
 #include "support/Module.h"
 #include "support/TestSupport.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-// A window that takes the icons waiting at its loader when woken.
+// A window that takes the icons waiting at its worker when woken.
 class BatchWindow {
 public:
     BatchWindow() {
@@ -29,14 +29,14 @@ public:
     }
     HWND Get() const { return window_.Get(); }
     std::map<UINT64, SharedIcon> icons;
-    IconLoader* loader = nullptr;
+    IconWorker* worker = nullptr;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* self = reinterpret_cast<BatchWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (msg == kIconsArrivedMessage) {
-            if (self->loader)
-                for (IconResult& result : self->loader->TakeArrived()) self->icons[result.identity] = std::move(result.icon);
+            if (self->worker)
+                for (IconResult& result : self->worker->TakeArrived()) self->icons[result.identity] = std::move(result.icon);
             return 0;
         }
         return ::CallWindowProcW(self->previous_, hwnd, msg, wParam, lParam);
@@ -54,22 +54,22 @@ std::vector<std::unique_ptr<BarItem>> WaitingItems(const SampleTargets& samples)
 
 }  // namespace
 
-TEST(IconLoader, EveryIconComesBackForItsItemAndTheModuleStaysLockedMeanwhile) {
+TEST(IconWorker, EveryIconComesBackForItsItemAndTheModuleStaysLockedMeanwhile) {
     SampleTargets samples(L"loader", 30, {L"txt", L"bmp", L"ini"});
     std::vector<std::unique_ptr<BarItem>> items = WaitingItems(samples);
     BatchWindow window;
     const LONG locks = ModuleLockCount();
     {
-        IconLoader loader;
-        window.loader = &loader;
+        IconWorker worker;
+        window.worker = &worker;
         for (const auto& item : items) {
             ASSERT_TRUE(item && item->iconPending && !item->icon);
-            ASSERT_TRUE(loader.Request(window.Get(), *item, kShortcutIconSize));
+            ASSERT_TRUE(worker.Request(window.Get(), *item, kShortcutIconSize));
         }
-        EXPECT_TRUE(loader.Running());
+        EXPECT_TRUE(worker.Running());
         EXPECT_EQ(ModuleLockCount(), locks + 1) << "DllCanUnloadNow must answer S_FALSE now";
         ASSERT_TRUE(testsupport::PumpUntil([&] { return window.icons.size() == items.size(); }, 20000));
-        window.loader = nullptr;
+        window.worker = nullptr;
     }
     // The worker lets go of the module as it ends, on its own.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ModuleLockCount() == locks; }, 10000));
@@ -80,18 +80,18 @@ TEST(IconLoader, EveryIconComesBackForItsItemAndTheModuleStaysLockedMeanwhile) {
     }
 }
 
-TEST(IconLoader, StoppingMidwayFreesEveryIconMadeAndUnlocksTheModule) {
+TEST(IconWorker, StoppingMidwayFreesEveryIconMadeAndUnlocksTheModule) {
     SampleTargets samples(L"loader-stop", 300, {L"txt", L"bmp", L"exe", L"ini"});
     std::vector<std::unique_ptr<BarItem>> items = WaitingItems(samples);
     BatchWindow window;
     const size_t cached = CachedIconCount();
     const LONG locks = ModuleLockCount();
-    IconLoader loader;
-    window.loader = &loader;
-    for (const auto& item : items) ASSERT_TRUE(loader.Request(window.Get(), *item, kShortcutIconSize));
+    IconWorker worker;
+    window.worker = &worker;
+    for (const auto& item : items) ASSERT_TRUE(worker.Request(window.Get(), *item, kShortcutIconSize));
     ::Sleep(30);  // some icons made and waiting, the window woken and not yet answering
-    loader.Stop();
-    EXPECT_FALSE(loader.Running());
+    worker.Stop();
+    EXPECT_FALSE(worker.Running());
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ModuleLockCount() == locks; }, 10000));
     EXPECT_EQ(CachedIconCount(), cached) << "an undelivered icon was not freed";
     testsupport::PumpPending();
@@ -101,18 +101,18 @@ TEST(IconLoader, StoppingMidwayFreesEveryIconMadeAndUnlocksTheModule) {
 // An icon read from a share that does not answer: Stop lets the worker go
 // without waiting for it; the worker lets go of the module once the share
 // answers, and the icon it made then reaches nobody.
-TEST(IconLoader, StoppingDoesNotWaitForTheIconInHand) {
+TEST(IconWorker, StoppingDoesNotWaitForTheIconInHand) {
     SampleTargets samples(L"loader-held", 3, {L"txt"});
     std::vector<std::unique_ptr<BarItem>> items = WaitingItems(samples);
     BatchWindow window;
     const size_t cached = CachedIconCount();
     const LONG locks = ModuleLockCount();
     testsupport::WorkerStepGate gate({{WorkerStep::ExtractIcon, L"", true, true}});
-    IconLoader loader;
-    window.loader = &loader;
-    for (const auto& item : items) ASSERT_TRUE(loader.Request(window.Get(), *item, kShortcutIconSize));
+    IconWorker worker;
+    window.worker = &worker;
+    for (const auto& item : items) ASSERT_TRUE(worker.Request(window.Get(), *item, kShortcutIconSize));
     ASSERT_TRUE(gate.WaitUntilHeld(1, 10000));
-    loader.Stop();
+    worker.Stop();
     EXPECT_EQ(gate.Held(), 1u) << "Stop waited for the icon in hand";
     EXPECT_FALSE(gate.TimedOut()) << "Stop waited for the icon in hand";
     EXPECT_EQ(ModuleLockCount(), locks + 1) << "the worker still runs module code";

@@ -26,7 +26,7 @@
 
 struct BarItem;
 
-// Posted to the bar window when icons wait for it (see IconLoader::TakeArrived).
+// Posted to the bar window when icons wait for it (see IconWorker::TakeArrived).
 constexpr UINT kIconsArrivedMessage = WM_APP + 0x51;
 
 struct IconResult {
@@ -34,12 +34,12 @@ struct IconResult {
     SharedIcon icon;      // none when the shell gave none
 };
 
-class IconLoader {
+class IconWorker {
 public:
-    IconLoader() noexcept = default;
-    IconLoader(const IconLoader&) = delete;
-    IconLoader& operator=(const IconLoader&) = delete;
-    ~IconLoader() { Stop(); }
+    IconWorker() noexcept = default;
+    IconWorker(const IconWorker&) = delete;
+    IconWorker& operator=(const IconWorker&) = delete;
+    ~IconWorker() { Stop(); }
 
     // Queues the icon of item (its target is copied) at size pixels, for
     // window. The worker starts with the first request. False when the
@@ -50,11 +50,11 @@ public:
     std::vector<IconResult> TakeArrived() noexcept;
 
     // Cancels the queued work and frees every icon not taken yet; the worker
-    // is let go of without waiting for the icon in hand. The loader can be
+    // is let go of without waiting for the icon in hand. The worker can be
     // used again afterwards (with a worker of its own).
     void Stop() noexcept;
 
-    // A worker is at work for this loader.
+    // A worker is at work for this owner.
     bool Running() const noexcept { return bool(shared_); }
 
 private:
