@@ -15,6 +15,7 @@
 #include "BandTesting.h"
 #include "FolderWindow.h"
 #include "WindowCapture.h"
+#include "FolderViewDropFixture.h"
 #include "dock/DragWatchdog.h"
 #include "model/ItemList.h"
 #include "model/ShellPidl.h"
@@ -193,55 +194,25 @@ namespace {
 
 // Rows of several kinds in a bar hosted beside a folder view that lists one
 // file; the file is dragged with real input across the rows and released.
-class FolderViewDrops : public ::testing::Test {
+class FolderViewDrops : public FolderViewDropFixture {
 protected:
+    FolderViewDrops() : FolderViewDropFixture(L"cross") {}
+
     void SetUp() override {
-        ASSERT_TRUE(appData_.Ready());
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        root_ = std::wstring(temp) + L"cross-" + std::to_wstring(::GetCurrentProcessId());
-        source_ = root_ + L"\\source";
+        FolderViewDropFixture::SetUp();
+        if (HasFatalFailure()) return;
         inbox_ = root_ + L"\\Inbox";
         ini_ = root_ + L"\\settings.ini";
         program_ = root_ + L"\\tool.exe";
-        for (const std::wstring& folder : {root_, source_, inbox_}) ::CreateDirectoryW(folder.c_str(), nullptr);
+        ::CreateDirectoryW(inbox_.c_str(), nullptr);
         ASSERT_TRUE(testsupport::WriteFileBytes(ini_, "[a]\r\nb=1\r\n"));
         wchar_t self[MAX_PATH] = {};
         ::GetModuleFileNameW(nullptr, self, MAX_PATH);
         ASSERT_TRUE(::CopyFileW(self, program_.c_str(), FALSE));
-        ASSERT_TRUE(testsupport::WriteFileBytes(File(), "dragged"));
-
-        ASSERT_TRUE(band_.Made());
-        host::FolderWindowOptions options;
-        options.loadHelperObjects = false;
-        options.folder = source_;
-        ASSERT_TRUE(folder_.Open(options));
-        ASSERT_EQ(folder_.HostBand(band_.Unknown(), kBandClsid), S_OK);
-        bar_ = band_->BarHwnd();
-        ASSERT_TRUE(host::WaitUntilPainted(folder_.Window(), 5000));
     }
-    void TearDown() override {
-        folder_.Close();
-        testsupport::DeleteFolderTree(root_);
-    }
-
-    std::wstring File() const { return source_ + L"\\dragged.txt"; }
 
     // The program, the .ini file, a separator and the folder, in this order.
-    void SetRows() {
-        ItemList(bar_).FreeAll();
-        for (const std::wstring& path : {program_, ini_, std::wstring(L"-"), inbox_}) {
-            if (path == L"-") {
-                ItemList(bar_, band_->Settings()).InsertSeparator(-1);
-                continue;
-            }
-            ShellPidl list;
-            ASSERT_TRUE(list.ParsePath(path.c_str()));
-            ASSERT_GE(ItemList(bar_, band_->Settings()).Insert(NewShortcutItem(list.Get()), -1), 0);
-        }
-        ::RedrawWindow(bar_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        testsupport::PumpPending();
-    }
+    void SetRows() { FolderViewDropFixture::SetRows({program_, ini_, L"-", inbox_}); }
     std::vector<std::wstring> Targets() const {
         std::vector<std::wstring> targets;
         const int count = int(::SendMessageW(bar_, LB_GETCOUNT, 0, 0));
@@ -255,81 +226,8 @@ protected:
         }
         return targets;
     }
-    // Where the pointer goes next, worked out when it sets off (on the input
-    // thread, by messages to the bar): a gap opening moves the rows.
-    using Waypoint = std::function<POINT()>;
-    Waypoint InRow(const wchar_t* name, double down) const {
-        HWND bar = bar_;
-        return [bar, name, down] {
-            const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
-            for (LRESULT row = 0; row < count; ++row) {
-                wchar_t text[MAX_PATH] = {};
-                if (::SendMessageW(bar, LB_GETTEXTLEN, row, 0) >= MAX_PATH) continue;
-                ::SendMessageW(bar, LB_GETTEXT, row, LPARAM(text));
-                if (::lstrcmpiW(text, name) != 0) continue;
-                RECT r{};
-                ::SendMessageW(bar, LB_GETITEMRECT, WPARAM(row), LPARAM(&r));
-                return testsupport::ToScreen(bar, POINT{(r.left + r.right) / 2,
-                                                        r.top + LONG((r.bottom - r.top) * down)});
-            }
-            return POINT{0, 0};
-        };
-    }
-    Waypoint BelowRows() const {
-        HWND bar = bar_;
-        return [bar] {
-            RECT client{};
-            ::GetClientRect(bar, &client);
-            return testsupport::ToScreen(bar, POINT{client.right / 2, client.bottom - 8});
-        };
-    }
-    POINT FileInView() const {
-        HWND view = folder_.FolderArea();
-        RECT label{};
-        ListView_GetItemRect(view, 0, &label, LVIR_LABEL);
-        return testsupport::CentreOnScreen(view, label);
-    }
 
-    // Presses on the file, moves through the points in small steps and
-    // releases at the last one; a drag that does not end is ended.
-    void DragThrough(const std::vector<Waypoint>& through) {
-        const POINT from = FileInView();
-        docktest::DragWatchdog watchdog(::GetCurrentThreadId(), from, 15000, 5000, {});
-        const bool done = testsupport::RunInputOnThread(
-            [&] {
-                testsupport::MouseMove(from);
-                ::Sleep(30);
-                testsupport::MouseDown(from);
-                ::Sleep(30);
-                POINT last = from;
-                for (const Waypoint& next : through) {
-                    // Until the point stays put: the rows may move on the way.
-                    for (int tries = 0; tries < 3; ++tries) {
-                        const POINT p = next();
-                        if (tries > 0 && std::abs(p.y - last.y) < 2 && std::abs(p.x - last.x) < 2) break;
-                        for (int i = 1; i <= 6; ++i) {
-                            testsupport::MouseMove(
-                                POINT{last.x + (p.x - last.x) * i / 6, last.y + (p.y - last.y) * i / 6});
-                            ::Sleep(30);
-                        }
-                        last = p;
-                    }
-                }
-                testsupport::MouseUp(last);
-                ::Sleep(30);
-            },
-            25000);
-        watchdog.Disarm();
-        EXPECT_TRUE(done);
-        EXPECT_FALSE(watchdog.Fired()) << "the drag ended with the button";
-        testsupport::PumpFor(200);
-    }
-
-    testsupport::ScopedAppDataFolder appData_;
-    bandtest::LocalBand band_;
-    host::FolderWindow folder_;
-    HWND bar_ = nullptr;
-    std::wstring root_, source_, inbox_, ini_, program_;
+    std::wstring inbox_, ini_, program_;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "FolderWindow.h"
 #include "WindowCapture.h"
 #include "bar/RowDropTargetHook.h"
+#include "FolderViewDropFixture.h"
 #include "dock/DragWatchdog.h"
 #include "model/ItemList.h"
 #include "model/ShellPidl.h"
@@ -99,118 +100,24 @@ std::string Joined(const std::vector<std::string>& calls) {
 }
 
 // Two folder rows in a bar hosted beside a folder view that lists one file.
-class RowDropTargetOrder : public ::testing::Test {
+class RowDropTargetOrder : public FolderViewDropFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(appData_.Ready());
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        root_ = std::wstring(temp) + L"row-targets-" + std::to_wstring(::GetCurrentProcessId());
-        source_ = root_ + L"\\source";
-        for (const std::wstring& folder : {root_, source_, root_ + L"\\Inbox", root_ + L"\\Outbox"})
-            ::CreateDirectoryW(folder.c_str(), nullptr);
-        ASSERT_TRUE(testsupport::WriteFileBytes(source_ + L"\\dragged.txt", "dragged"));
+    RowDropTargetOrder() : FolderViewDropFixture(L"row-targets") {}
 
-        ASSERT_TRUE(band_.Made());
-        host::FolderWindowOptions options;
-        options.loadHelperObjects = false;
-        options.folder = source_;
-        ASSERT_TRUE(folder_.Open(options));
-        ASSERT_EQ(folder_.HostBand(band_.Unknown(), kBandClsid), S_OK);
-        bar_ = band_->BarHwnd();
-        ASSERT_TRUE(host::WaitUntilPainted(folder_.Window(), 5000));
+    void SetUp() override {
+        FolderViewDropFixture::SetUp();
+        if (HasFatalFailure()) return;
+        for (const wchar_t* name : {L"\\Inbox", L"\\Outbox"}) ::CreateDirectoryW((root_ + name).c_str(), nullptr);
         SetRowDropTargetHook(&CountRowTarget);
     }
     void TearDown() override {
         SetRowDropTargetHook(nullptr);
-        folder_.Close();
-        testsupport::DeleteFolderTree(root_);
+        FolderViewDropFixture::TearDown();
     }
 
-    void SetRows() {
-        ItemList(bar_).FreeAll();
-        for (const wchar_t* name : {L"Inbox", L"Outbox"}) {
-            ShellPidl target;
-            ASSERT_TRUE(target.ParsePath((root_ + L"\\" + name).c_str()));
-            ASSERT_GE(ItemList(bar_, band_->Settings()).Insert(NewShortcutItem(target.Get()), -1), 0);
-        }
-        ::RedrawWindow(bar_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        testsupport::PumpPending();
-    }
-
-    // Where the pointer goes next, worked out when it sets off (a gap opening
-    // moves the rows): the middle of the row whose name is name, or below the
-    // rows.
-    using Waypoint = std::function<POINT()>;
-    Waypoint InRow(const wchar_t* name) const {
-        HWND bar = bar_;
-        return [bar, name] {
-            const LRESULT count = ::SendMessageW(bar, LB_GETCOUNT, 0, 0);
-            for (LRESULT row = 0; row < count; ++row) {
-                wchar_t text[MAX_PATH] = {};
-                if (::SendMessageW(bar, LB_GETTEXTLEN, row, 0) >= MAX_PATH) continue;
-                ::SendMessageW(bar, LB_GETTEXT, row, LPARAM(text));
-                if (::lstrcmpiW(text, name) != 0) continue;
-                RECT r{};
-                ::SendMessageW(bar, LB_GETITEMRECT, WPARAM(row), LPARAM(&r));
-                return testsupport::CentreOnScreen(bar, r);
-            }
-            return POINT{0, 0};
-        };
-    }
-    Waypoint BelowRows() const {
-        HWND bar = bar_;
-        return [bar] {
-            RECT client{};
-            ::GetClientRect(bar, &client);
-            return testsupport::ToScreen(bar, POINT{client.right / 2, client.bottom - 8});
-        };
-    }
-
-    // Presses on the file in the folder view, moves through the points in
-    // small steps, resting at each, and releases at the last one.
-    void DragThrough(const std::vector<Waypoint>& through) {
-        HWND view = folder_.FolderArea();
-        RECT label{};
-        ListView_GetItemRect(view, 0, &label, LVIR_LABEL);
-        const POINT from = testsupport::CentreOnScreen(view, label);
-        docktest::DragWatchdog watchdog(::GetCurrentThreadId(), from, 15000, 5000, {});
-        const bool done = testsupport::RunInputOnThread(
-            [&] {
-                testsupport::MouseMove(from);
-                ::Sleep(30);
-                testsupport::MouseDown(from);
-                ::Sleep(30);
-                POINT last = from;
-                for (const Waypoint& next : through) {
-                    // Until the point stays put: the rows may move on the way.
-                    for (int tries = 0; tries < 3; ++tries) {
-                        const POINT p = next();
-                        if (tries > 0 && std::abs(p.y - last.y) < 2 && std::abs(p.x - last.x) < 2) break;
-                        for (int i = 1; i <= 6; ++i) {
-                            testsupport::MouseMove(
-                                POINT{last.x + (p.x - last.x) * i / 6, last.y + (p.y - last.y) * i / 6});
-                            ::Sleep(30);
-                        }
-                        last = p;
-                    }
-                    ::Sleep(100);  // rest: the row's target takes the drag
-                }
-                testsupport::MouseUp(last);
-                ::Sleep(30);
-            },
-            25000);
-        watchdog.Disarm();
-        EXPECT_TRUE(done);
-        EXPECT_FALSE(watchdog.Fired()) << "the drag ended with the button";
-        testsupport::PumpFor(200);
-    }
-
-    testsupport::ScopedAppDataFolder appData_;
-    bandtest::LocalBand band_;
-    host::FolderWindow folder_;
-    HWND bar_ = nullptr;
-    std::wstring root_, source_;
+    void SetRows() { FolderViewDropFixture::SetRows({root_ + L"\\Inbox", root_ + L"\\Outbox"}); }
+    // Rests at each point: the row's target takes the drag.
+    void DragThrough(const std::vector<Waypoint>& through) { FolderViewDropFixture::DragThrough(through, 100); }
 };
 
 }  // namespace
