@@ -101,7 +101,7 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
             Items().AddDefaults();
     }
     // Settings, item font, window frame and, with the title area shown, the close button.
-    settingsFile_ = LoadSettingsFile(SettingsFileParts());
+    ReadSettingsFile();
     RelayoutRows(BarHwnd(), settings_);
     RequestMissingIcons();
     // A load that ended already hands its rows over.
@@ -176,18 +176,44 @@ bool BandObject::WriteSettingsFile(bool changed) noexcept {
     if (!MayWriteSettingsFile(bar, settingsFile_, changed)) return false;
     {
         // No other process writes the bar's files meanwhile.
-        const SessionFileLock files(NavitrelFolderPath(AppDataFolderPath(bar)), kSessionFileLockWaitMs);
+        const std::wstring appData = AppDataFolderPath(bar);
+        const SessionFileLock files(NavitrelFolderPath(appData), kSessionFileLockWaitMs);
         SaveSettingsFile(SettingsFileParts());
+        settingsStamp_ = FileStamp::Of(SettingsFilePath(appData));
+        ownSettingsChange_ = false;
     }
     // Every other bar shows the new settings.
     if (SharedItems* shared = Shared()) shared->SettingsWritten(bar);
     return true;
 }
 
+void BandObject::ReadSettingsFile() noexcept {
+    settingsFile_ = LoadSettingsFile(SettingsFileParts());
+    ownSettingsChange_ = false;
+    try {
+        settingsStamp_ = FileStamp::Of(SettingsFilePath(AppDataFolderPath(BarHwnd())));
+    } catch (...) {
+        settingsStamp_ = FileStamp();
+    }
+}
+
+// Another bar or program wrote the settings since this bar read them, and
+// this bar's own options were not changed since: what they wrote is taken,
+// so that this bar's write does not undo it.
+void BandObject::TakeNewerSettings() noexcept {
+    if (ownSettingsChange_) return;
+    try {
+        const FileStamp now = FileStamp::Of(SettingsFilePath(AppDataFolderPath(BarHwnd())));
+        if (now.present && now != settingsStamp_) ReloadSettings();
+    } catch (...) {
+        // Memory ran out: this bar's settings are written as they are.
+    }
+}
+
 void BandObject::ReloadSettings() noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
-    settingsFile_ = LoadSettingsFile(SettingsFileParts());
+    ReadSettingsFile();
     RelayoutRows(bar, settings_);
     RequestMissingIcons();
     ::InvalidateRect(bar, nullptr, TRUE);
@@ -199,6 +225,7 @@ void BandObject::SaveBarFiles(bool always) noexcept {
     if (!::IsWindow(bar)) return;
     const bool changed = always || ChangedSinceLoad();
     WriteItemsFile(changed);
+    if (!always) TakeNewerSettings();
     WriteSettingsFile(changed);
     if (!always) return;
     // The menu's save says what it left alone, and why.
@@ -300,7 +327,7 @@ void BandObject::ReloadFiles() noexcept {
     // replace the shared ones, in every bar.
     ShareWhenLoaded(true);
     itemsFile_ = StartItemsLoad(false);
-    settingsFile_ = LoadSettingsFile(SettingsFileParts());
+    ReadSettingsFile();
     RelayoutRows(bar, settings_);
     RequestMissingIcons();
     PublishRows();

@@ -18,6 +18,7 @@
 #include "model/DragRecord.h"
 #include "bar/TooltipWindow.h"
 #include "model/BarSettings.h"
+#include "persist/FileStamp.h"
 #include "persist/SettingsFile.h"
 #include "support/ComObject.h"
 #include "support/ComPtr.h"
@@ -131,6 +132,14 @@ private:
     void ReportProblem(const wchar_t* text) noexcept;
     // A drag over the bar ended (dropped or left).
     void EndDragTask() noexcept;
+    // Reads the settings file into this bar and remembers what it looked like.
+    void ReadSettingsFile() noexcept;
+    // Before a write that the user did not ask for (the close): settings
+    // another bar or program wrote meanwhile are taken first, unless this
+    // bar's own options changed since.
+    void TakeNewerSettings() noexcept;
+    // The options sheet changed this bar's settings (until they are written or read again).
+    void NoteOwnSettingsChange() noexcept { ownSettingsChange_ = true; }
 
     DWORD bandId_ = 0;
     DWORD viewMode_ = 0;
@@ -144,4 +153,8 @@ private:
     BarFileState settingsFile_ = BarFileState::Absent;
     // A drag from outside is over the bar (DragEnter until DragLeave or Drop).
     bool inDrag_ = false;
+    // The settings file as this bar last read or wrote it, and whether its
+    // options changed since.
+    FileStamp settingsStamp_;
+    bool ownSettingsChange_ = false;
 };

@@ -44,6 +44,7 @@ void BandObject::OpenOptions() noexcept {
     };
 
     SheetView view(*this);
+    const FileStamp stampBefore = settingsStamp_;
     // The host may let the band go while the sheet is open.
     ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
     {
@@ -61,5 +62,9 @@ void BandObject::OpenOptions() noexcept {
     // The pages change the live settings as the user goes: the settings file
     // is written at the close even when the sheet was left with its close box.
     // A bar ended meanwhile has nothing left to mark.
-    if (::IsWindow(BarHwnd())) MarkChanged();
+    if (::IsWindow(BarHwnd())) {
+        MarkChanged();
+        // Left with its close box: the live changes are this bar's own until written.
+        if (settingsStamp_ == stampBefore) NoteOwnSettingsChange();
+    }
 }
