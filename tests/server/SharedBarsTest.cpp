@@ -1,0 +1,495 @@
+// Every open bar shows the same shortcuts: bars in folder windows on threads
+// of their own (as Explorer runs them), the dock and a second host process,
+// all through navitrel.dll, changed as a user changes them (drops, keys, the
+// menu, the options sheet) and seen from outside: the rows of each bar
+// window, its pixels and the bytes of the files.
+#include <windows.h>
+#include <shlobj.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BandTesting.h"
+#include "DockProcess.h"
+#include "DropFixture.h"
+#include "OptionsSheetTesting.h"
+#include "ThreadedBar.h"
+#include "UiTesting.h"
+#include "resources/options_ids.h"
+#include "support/DockWindowClass.h"
+#include "support/TestSupport.h"
+
+using bandtest::ThreadedBar;
+
+namespace {
+
+// A change in one bar shows in the others of its process at once, and in a
+// bar of another process (which hears of it from the file) within a second;
+// the margins are for a loaded machine.
+constexpr DWORD kSameProcessMs = 2000;
+constexpr DWORD kOtherProcessMs = 3000;
+// A program's window and bar, and a file read at start-up, under Wine.
+constexpr DWORD kStartMs = 20000;
+
+// Side by side, clear of each other and of the screen's corner (where the
+// colour palette parks the pointer).
+constexpr RECT kLeft{20, 20, 630, 620};
+constexpr RECT kRight{650, 20, 1260, 620};
+
+using Rows = std::vector<std::wstring>;
+
+std::wstring Join(const Rows& rows) {
+    std::wstring text = L"[";
+    for (size_t i = 0; i < rows.size(); ++i) text += (i ? L", " : L"") + rows[i];
+    return text + L"]";
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// A bar's rows as its list box holds them (a window of this process or
+// another): a shortcut's text, "-" for a separator, "gap" for the gap a drag
+// opens.
+Rows RowsOf(HWND bar) {
+    Rows rows;
+    for (const std::wstring& text : docktest::RowTexts(bar)) {
+        if (::lstrcmpiW(text.c_str(), L"SEPARATOR") == 0)
+            rows.push_back(L"-");
+        else if (::lstrcmpiW(text.c_str(), L"RailstripSpacerItem") == 0)
+            rows.push_back(L"gap");
+        else
+            rows.push_back(text);
+    }
+    return rows;
+}
+
+Rows Sorted(Rows rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// A path as the shell spells it when it parses it (its parsing name).
+std::wstring ShellParsingName(const std::wstring& path) {
+    PIDLIST_ABSOLUTE list = nullptr;
+    if (FAILED(::SHParseDisplayName(path.c_str(), nullptr, &list, 0, nullptr)) || !list) return path;
+    UniqueCoTaskMem owner(list);
+    PWSTR name = nullptr;
+    if (FAILED(::SHGetNameFromIDList(list, SIGDN_DESKTOPABSOLUTEPARSING, &name)) || !name) return path;
+    std::wstring text = name;
+    ::CoTaskMemFree(name);
+    return text;
+}
+
+// Where a drop lands on a bar: the gap above its first visible row, or below its last row.
+enum class Place { Top, End };
+
+// A shell item dragged over a bar through the band's IDropTarget, from
+// DragEnter to Drop; made, used and let go on the bar's thread.
+class DropGesture {
+public:
+    DropGesture(const ThreadedBar& bar, const std::wstring& folder, const std::wstring& name) : bar_(bar.Bar()) {
+        data_ = bandtest::ShellDataFor(folder, {name});
+        if (bar.Band()) bar.Band()->QueryInterface(IID_IDropTarget, target_.PutVoid());
+    }
+    bool Ready() const { return data_ && target_; }
+
+    // DragEnter and DragOver at place: the bar opens its gap.
+    void Enter(Place place) {
+        point_ = PointAt(place);
+        DWORD effect = kOffered;
+        target_->DragEnter(data_.Get(), MK_LBUTTON, point_, &effect);
+        effect = kOffered;
+        target_->DragOver(MK_LBUTTON, point_, &effect);
+    }
+    HRESULT Drop() {
+        DWORD effect = kOffered;
+        return target_->Drop(data_.Get(), MK_LBUTTON, point_, &effect);
+    }
+
+private:
+    static constexpr DWORD kOffered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+
+    POINTL PointAt(Place place) const {
+        POINT p{};
+        if (place == Place::Top) {
+            RECT row{};
+            const LRESULT top = ::SendMessageW(bar_, LB_GETTOPINDEX, 0, 0);
+            ::SendMessageW(bar_, LB_GETITEMRECT, WPARAM(top), LPARAM(&row));
+            p = POINT{(row.left + row.right) / 2, row.top + (row.bottom - row.top) / 10};
+        } else {
+            RECT client{};
+            ::GetClientRect(bar_, &client);
+            p = POINT{client.right / 2, client.bottom - 3};
+        }
+        ::ClientToScreen(bar_, &p);
+        return POINTL{p.x, p.y};
+    }
+
+    HWND bar_;
+    ComPtr<IDataObject> data_;
+    ComPtr<IDropTarget> target_;
+    POINTL point_{};
+};
+
+// A screen point of a bar below its rows, where its menu offers "Add Seperator" first and the options second.
+POINT BelowRows(HWND bar) {
+    RECT rc{};
+    ::GetWindowRect(bar, &rc);
+    return POINT{(rc.left + rc.right) / 2, rc.bottom - 10};
+}
+constexpr int kMenuAddSeparator = 1;
+constexpr int kMenuOptions = 2;
+
+BOOL CALLBACK MatchBarWindow(HWND hwnd, LPARAM found) {
+    wchar_t name[64] = L"";
+    ::GetClassNameW(hwnd, name, 64);
+    if (::lstrcmpW(name, L"Railstrip") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+}
+
+// A bar in a program of its own beside this one: the dock, or the host
+// stand-in's folder window with the bar open (a second Explorer process).
+class OtherProcessBar {
+public:
+    enum class Kind { Dock, Host };
+
+    OtherProcessBar(Kind kind, const std::wstring& emptyFolder)
+        : topClass_(kind == Kind::Dock ? kDockWindowClass : L"CabinetWClass") {
+        const std::wstring program = kind == Kind::Dock ? docktest::DockExePath() : testsupport::HostExePath();
+        std::wstring commandLine = L"\"" + program + L"\"";
+        if (kind == Kind::Host) commandLine += L" --show-bar --no-helpers --folder \"" + emptyFolder + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &started))
+            return;
+        process_.Reset(started.hProcess);
+        ::CloseHandle(started.hThread);
+        processId_ = started.dwProcessId;
+    }
+    ~OtherProcessBar() { Close(); }
+    OtherProcessBar(const OtherProcessBar&) = delete;
+    OtherProcessBar& operator=(const OtherProcessBar&) = delete;
+
+    // The bar window once the program shows it; null after kStartMs.
+    HWND WaitForBar() {
+        testsupport::PumpUntil(
+            [&] {
+                HWND top = docktest::FindTopLevelOf(processId_, topClass_);
+                bar_ = nullptr;
+                if (top) ::EnumChildWindows(top, MatchBarWindow, LPARAM(&bar_));
+                return bar_ != nullptr || !process_;
+            },
+            kStartMs);
+        return bar_;
+    }
+    // Closes the program's window as a user does (the bar writes its files
+    // as it closes) and waits for the program to end.
+    bool Close() {
+        if (!process_) return true;
+        if (HWND top = docktest::FindTopLevelOf(processId_, topClass_)) ::PostMessageW(top, WM_CLOSE, 0, 0);
+        const bool ended = ::WaitForSingleObject(process_.Get(), kStartMs) == WAIT_OBJECT_0;
+        if (!ended) ::TerminateProcess(process_.Get(), 99);
+        process_.Reset();
+        return ended;
+    }
+
+private:
+    const wchar_t* topClass_;
+    UniqueKernelHandle process_;
+    DWORD processId_ = 0;
+    HWND bar_ = nullptr;
+};
+
+class SharedBars : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bandtest::RequireRegistration();
+        ASSERT_TRUE(appData_.Ready());
+        // The pointer off every window, so no bar takes a hot row from it.
+        testsupport::MouseMove(POINT{1270, 1010});
+        targets_ = appData_.Path() + L"\\Targets";
+        empty_ = appData_.Path() + L"\\Empty";
+        ASSERT_TRUE(::CreateDirectoryW(targets_.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW(empty_.c_str(), nullptr));
+        for (const wchar_t* name : {L"Alpha", L"Beta", L"Gamma"}) ASSERT_TRUE(MakeTarget(name));
+        targets_ = ShellParsingName(targets_);
+    }
+
+    bool MakeTarget(const std::wstring& name) {
+        return ::CreateDirectoryW((appData_.Path() + L"\\Targets\\" + name).c_str(), nullptr) != FALSE;
+    }
+
+    // The items file as the bar writes it for rows of folders in the
+    // targets folder ("-" a separator): no declaration, no indentation.
+    std::string ItemsXml(const Rows& rows) const {
+        std::string xml = "<Navitrel><Items>";
+        for (const std::wstring& row : rows) {
+            if (row == L"-") {
+                xml += "<Item><Type>Separator</Type></Item>";
+                continue;
+            }
+            xml += "<Item><Type>ShortCut</Type><Name>" + Narrow(row) + "</Name><Path>" + Narrow(targets_) + "\\" +
+                   Narrow(row) + "</Path></Item>";
+        }
+        return xml + "</Items></Navitrel>";
+    }
+    // A fresh Navitrel folder with an items file of these rows and no settings file.
+    void WriteItems(const Rows& rows) {
+        testsupport::DeleteFolderTree(appData_.NavitrelFolder());
+        ASSERT_TRUE(::CreateDirectoryW(appData_.NavitrelFolder().c_str(), nullptr));
+        ASSERT_TRUE(testsupport::WriteFileBytes(appData_.ItemsFile(), ItemsXml(rows)));
+    }
+    std::string ItemsFile() const { return testsupport::ReadFileBytes(appData_.ItemsFile()); }
+
+    // Waits until the bar shows rows; on failure says what it showed.
+    ::testing::AssertionResult Shows(HWND bar, const Rows& rows, DWORD timeoutMs) {
+        if (testsupport::PumpUntil([&] { return RowsOf(bar) == rows; }, timeoutMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the bar shows " << ::testing::PrintToString(Join(RowsOf(bar)))
+                                             << ", not " << ::testing::PrintToString(Join(rows));
+    }
+    // Waits until the items file holds rows, byte for byte as the bar writes them.
+    ::testing::AssertionResult FileHolds(const Rows& rows, DWORD timeoutMs) {
+        const std::string expected = ItemsXml(rows);
+        if (testsupport::PumpUntil([&] { return ItemsFile() == expected; }, timeoutMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the items file holds " << ItemsFile() << "\nnot " << expected;
+    }
+
+    // A folder of the targets dropped on a bar at place, as one gesture on the bar's thread.
+    bool Drop(ThreadedBar& bar, const std::wstring& name, Place place) {
+        HRESULT dropped = E_FAIL;
+        const bool ran = bar.Run([&] {
+            DropGesture gesture(bar, targets_, name);
+            if (!gesture.Ready()) return;
+            gesture.Enter(place);
+            dropped = gesture.Drop();
+        });
+        return ran && dropped == S_OK;
+    }
+
+    testsupport::ScopedAppDataFolder appData_;
+    std::wstring targets_;
+    std::wstring empty_;
+};
+
+}  // namespace
+
+// A drop into the first bar shows in the second; a reorder with the keys in
+// the second keeps the first's new row, in both bars and in the file, which
+// the close of both bars leaves as it is.
+TEST_F(SharedBars, TwoBarsOfOneProcessShowOneListOfRows) {
+    WriteItems({L"Alpha", L"Beta"});
+    {
+        ThreadedBar first(kLeft);
+        ThreadedBar second(kRight);
+        ASSERT_TRUE(first.Opened() && second.Opened());
+        ASSERT_TRUE(Shows(first.Bar(), {L"Alpha", L"Beta"}, kStartMs));
+        ASSERT_TRUE(Shows(second.Bar(), {L"Alpha", L"Beta"}, kStartMs));
+
+        ASSERT_TRUE(Drop(first, L"Gamma", Place::End));
+        EXPECT_TRUE(Shows(first.Bar(), {L"Alpha", L"Beta", L"Gamma"}, 0));
+        EXPECT_TRUE(Shows(second.Bar(), {L"Alpha", L"Beta", L"Gamma"}, kSameProcessMs)) << "the second bar";
+
+        // In the second bar: the first row one place down.
+        ASSERT_TRUE(second.Focus());
+        testsupport::PressKey(VK_HOME);
+        testsupport::PressKey(VK_DOWN, {VK_CONTROL, VK_SHIFT});
+        const Rows moved = {L"Beta", L"Alpha", L"Gamma"};
+        EXPECT_TRUE(Shows(second.Bar(), moved, kSameProcessMs)) << "the second bar";
+        EXPECT_TRUE(Shows(first.Bar(), moved, kSameProcessMs)) << "the first bar";
+        EXPECT_TRUE(FileHolds(moved, kOtherProcessMs)) << "written while the bars are open";
+    }
+    EXPECT_TRUE(FileHolds({L"Beta", L"Alpha", L"Gamma"}, 0)) << "after both bars closed";
+}
+
+// A change in this process shows in the bar of another (the dock, a second
+// host process), and the other's change shows here; the file holds both,
+// also once both have closed.
+TEST_F(SharedBars, ABarOfAnotherProcessTakesTheChangesFromTheFile) {
+    for (OtherProcessBar::Kind kind : {OtherProcessBar::Kind::Dock, OtherProcessBar::Kind::Host}) {
+        SCOPED_TRACE(kind == OtherProcessBar::Kind::Dock ? "the dock" : "a second host process");
+        WriteItems({L"Alpha", L"Beta"});
+        const Rows both = {L"Alpha", L"Beta", L"Gamma", L"-"};
+        {
+            ThreadedBar here(kLeft);
+            ASSERT_TRUE(here.Opened());
+            ASSERT_TRUE(Shows(here.Bar(), {L"Alpha", L"Beta"}, kStartMs));
+            OtherProcessBar other(kind, empty_);
+            const HWND there = other.WaitForBar();
+            ASSERT_TRUE(there) << "the other program's bar";
+            ASSERT_TRUE(Shows(there, {L"Alpha", L"Beta"}, kStartMs));
+
+            ASSERT_TRUE(Drop(here, L"Gamma", Place::End));
+            EXPECT_TRUE(Shows(there, {L"Alpha", L"Beta", L"Gamma"}, kOtherProcessMs)) << "the other process's bar";
+
+            // There: a separator added at the end from its menu.
+            ASSERT_TRUE(docktest::ChooseFromBarMenu(there, BelowRows(there), kMenuAddSeparator));
+            EXPECT_TRUE(Shows(there, both, kSameProcessMs)) << "the other process's bar";
+            EXPECT_TRUE(Shows(here.Bar(), both, kOtherProcessMs)) << "this process's bar";
+            EXPECT_TRUE(FileHolds(both, kOtherProcessMs)) << "written while the bars are open";
+            EXPECT_TRUE(other.Close());
+        }
+        EXPECT_TRUE(FileHolds(both, 0)) << "after both bars closed";
+    }
+}
+
+// Two bars drop a different folder each in the same instant, round after
+// round: no row is ever lost, and both bars and the file end with every row
+// in one order.
+TEST_F(SharedBars, RowsAddedInTheSameInstantByTwoBarsAreAllKept) {
+    constexpr int kRounds = 20;
+    Rows expected = {L"Alpha"};
+    WriteItems(expected);
+    std::vector<std::wstring> names[2];
+    for (int round = 0; round < kRounds; ++round) {
+        for (int bar = 0; bar < 2; ++bar) {
+            wchar_t name[16] = L"";
+            ::wsprintfW(name, L"%c%02d", bar ? L'B' : L'A', round);
+            names[bar].push_back(name);
+            ASSERT_TRUE(MakeTarget(name));
+        }
+    }
+    ThreadedBar first(kLeft);
+    ThreadedBar second(kRight);
+    ASSERT_TRUE(first.Opened() && second.Opened());
+    ASSERT_TRUE(Shows(first.Bar(), expected, kStartMs));
+    ASSERT_TRUE(Shows(second.Bar(), expected, kStartMs));
+    ThreadedBar* bars[2] = {&first, &second};
+
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        // Each bar holds its drag over its first row; both drop once both are there.
+        UniqueKernelHandle go(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        std::atomic<int> holding{0};
+        HRESULT dropped[2] = {E_FAIL, E_FAIL};
+        std::shared_ptr<ThreadedBar::Work> work[2];
+        for (int b = 0; b < 2; ++b) {
+            ThreadedBar& bar = *bars[b];
+            const std::wstring name = names[b][size_t(round)];
+            HRESULT& result = dropped[b];
+            work[b] = bar.Begin([&, name] {
+                DropGesture gesture(bar, targets_, name);
+                if (gesture.Ready()) gesture.Enter(Place::Top);
+                ++holding;
+                ::WaitForSingleObject(go.Get(), kStartMs);
+                if (gesture.Ready()) result = gesture.Drop();
+            });
+        }
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return holding == 2; }, kStartMs));
+        ::SetEvent(go.Get());
+        ASSERT_TRUE(ThreadedBar::Wait(work[0]) && ThreadedBar::Wait(work[1]));
+        ASSERT_EQ(dropped[0], S_OK);
+        ASSERT_EQ(dropped[1], S_OK);
+        expected.push_back(names[0][size_t(round)]);
+        expected.push_back(names[1][size_t(round)]);
+        for (HWND bar : {first.Bar(), second.Bar()}) {
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return Sorted(RowsOf(bar)) == Sorted(expected); },
+                                               kSameProcessMs))
+                << (bar == first.Bar() ? "the first" : "the second") << " bar shows " << Join(RowsOf(bar))
+                << "; both rows of every round so far are " << Join(Sorted(expected));
+        }
+    }
+    const Rows shown = RowsOf(first.Bar());
+    EXPECT_EQ(RowsOf(second.Bar()), shown) << "one order in both bars";
+    EXPECT_TRUE(FileHolds(shown, kOtherProcessMs));
+}
+
+// A bar holding a drag (entered, not yet dropped) while another bar adds a
+// separator, in this process or in another one that then closes: after the
+// drop the bar shows the separator and its dropped row, and so does the file.
+TEST_F(SharedBars, ABarInADragTakesTheOtherChangeAfterItsDrop) {
+    for (bool sameProcess : {true, false}) {
+        SCOPED_TRACE(sameProcess ? "a bar of this process" : "a bar of another process");
+        WriteItems({L"Alpha", L"Beta"});
+        const Rows both = {L"Gamma", L"Alpha", L"Beta", L"-"};
+        {
+            ThreadedBar here(kLeft);
+            ASSERT_TRUE(here.Opened());
+            ASSERT_TRUE(Shows(here.Bar(), {L"Alpha", L"Beta"}, kStartMs));
+            std::unique_ptr<ThreadedBar> neighbour;
+            std::unique_ptr<OtherProcessBar> other;
+            HWND there = nullptr;
+            if (sameProcess) {
+                neighbour.reset(new ThreadedBar(kRight));
+                ASSERT_TRUE(neighbour->Opened());
+                there = neighbour->Bar();
+            } else {
+                other.reset(new OtherProcessBar(OtherProcessBar::Kind::Host, empty_));
+                there = other->WaitForBar();
+                ASSERT_TRUE(there) << "the other program's bar";
+            }
+            ASSERT_TRUE(Shows(there, {L"Alpha", L"Beta"}, kStartMs));
+
+            std::unique_ptr<DropGesture> gesture;
+            ASSERT_TRUE(here.Run([&] {
+                gesture.reset(new DropGesture(here, targets_, L"Gamma"));
+                if (gesture->Ready()) gesture->Enter(Place::Top);
+            }));
+            ASSERT_TRUE(gesture && gesture->Ready());
+            ASSERT_TRUE(Shows(here.Bar(), {L"gap", L"Alpha", L"Beta"}, 0)) << "the drag is over the bar";
+
+            ASSERT_TRUE(docktest::ChooseFromBarMenu(there, BelowRows(there), kMenuAddSeparator));
+            EXPECT_TRUE(Shows(there, {L"Alpha", L"Beta", L"-"}, kSameProcessMs)) << "the other bar";
+            if (other) {
+                EXPECT_TRUE(other->Close()) << "its close writes the file";
+            }
+            // The dragging bar hears of the change before its drop.
+            testsupport::PumpFor(1500);
+
+            HRESULT dropped = E_FAIL;
+            ASSERT_TRUE(here.Run([&] {
+                dropped = gesture->Drop();
+                gesture.reset();
+            }));
+            EXPECT_EQ(dropped, S_OK);
+            EXPECT_TRUE(Shows(here.Bar(), both, kSameProcessMs)) << "the bar that dropped";
+            if (neighbour) {
+                EXPECT_TRUE(Shows(there, both, kSameProcessMs)) << "the other bar";
+            }
+            EXPECT_TRUE(FileHolds(both, kOtherProcessMs)) << "written while the bar is open";
+        }
+        EXPECT_TRUE(FileHolds(both, 0)) << "after the bars closed";
+    }
+}
+
+// "&Done" of the options sheet opened from one bar's menu repaints the other
+// bar of the process in the new background colour.
+TEST_F(SharedBars, OptionsDoneInOneBarChangesTheLookOfTheOther) {
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    constexpr int kRedCell = 16;
+    WriteItems({L"Alpha", L"Beta"});
+    ThreadedBar first(kLeft);
+    ThreadedBar second(kRight);
+    ASSERT_TRUE(first.Opened() && second.Opened());
+    ASSERT_TRUE(Shows(first.Bar(), {L"Alpha", L"Beta"}, kStartMs));
+    ASSERT_TRUE(Shows(second.Bar(), {L"Alpha", L"Beta"}, kStartMs));
+    // The empty area below the rows.
+    auto background = [](HWND bar) {
+        RECT client{};
+        ::GetClientRect(bar, &client);
+        return testsupport::WindowPixels(bar).At(client.right / 2, client.bottom - 3);
+    };
+    ASSERT_NE(background(second.Bar()), kRed);
+
+    ASSERT_TRUE(docktest::ChooseFromBarMenu(first.Bar(), BelowRows(first.Bar()), kMenuOptions));
+    const HWND sheet = uitest::WaitForThreadWindow(first.ThreadId(), L"#32770", kStartMs);
+    ASSERT_TRUE(sheet) << "the options sheet";
+    uitest::SheetDriver driver(sheet);
+    driver.PickColor(0, IDC_GENERAL_BG_COLOR, uitest::KeysForCell(kRedCell));
+    driver.Done();
+    ASSERT_FALSE(::IsWindow(sheet));
+
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return background(first.Bar()) == kRed; }, kSameProcessMs))
+        << "the first bar";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return background(second.Bar()) == kRed; }, kSameProcessMs))
+        << "the second bar is drawn in 0x" << std::hex << background(second.Bar());
+    const std::string settings = testsupport::ReadFileBytes(appData_.SettingsFile());
+    EXPECT_NE(settings.find("<BGColor>255</BGColor>"), std::string::npos) << settings;
+}
