@@ -142,6 +142,34 @@ POINT BelowRows(HWND bar) {
 }
 constexpr int kMenuAddSeparator = 1;
 constexpr int kMenuOptions = 2;
+// The first entry of a shortcut row's menu.
+constexpr int kMenuEdit = 1;
+
+// A screen point of a bar's row: fraction of its height from its top.
+POINT InRow(HWND bar, int row, double down = 0.5) {
+    RECT r{};
+    ::SendMessageW(bar, LB_GETITEMRECT, WPARAM(row), LPARAM(&r));
+    return testsupport::ToScreen(bar, POINT{(r.left + r.right) / 2, r.top + LONG((r.bottom - r.top) * down)});
+}
+
+// A real mouse drag: press at from, move through the points in small steps
+// (pausing so the bar's thread follows), release at the last one.
+void DragThrough(POINT from, std::initializer_list<POINT> through) {
+    testsupport::MouseMove(from);
+    ::Sleep(30);
+    testsupport::MouseDown(from);
+    ::Sleep(30);
+    POINT last = from;
+    for (POINT p : through) {
+        for (int i = 1; i <= 4; ++i) {
+            testsupport::MouseMove(POINT{last.x + (p.x - last.x) * i / 4, last.y + (p.y - last.y) * i / 4});
+            ::Sleep(25);
+        }
+        last = p;
+    }
+    testsupport::MouseUp(last);
+    ::Sleep(30);
+}
 
 BOOL CALLBACK MatchBarWindow(HWND hwnd, LPARAM found) {
     wchar_t name[64] = L"";
@@ -211,22 +239,25 @@ protected:
     void SetUp() override {
         bandtest::RequireRegistration();
         ASSERT_TRUE(appData_.Ready());
-        // The pointer off every window, so no bar takes a hot row from it.
-        testsupport::MouseMove(POINT{1270, 1010});
+        Park();
         targets_ = appData_.Path() + L"\\Targets";
         empty_ = appData_.Path() + L"\\Empty";
         ASSERT_TRUE(::CreateDirectoryW(targets_.c_str(), nullptr));
         ASSERT_TRUE(::CreateDirectoryW(empty_.c_str(), nullptr));
-        for (const wchar_t* name : {L"Alpha", L"Beta", L"Gamma"}) ASSERT_TRUE(MakeTarget(name));
+        for (const wchar_t* name : {L"Alpha", L"Beta", L"Gamma", L"Delta"}) ASSERT_TRUE(MakeTarget(name));
         targets_ = ShellParsingName(targets_);
     }
+
+    // The pointer off every window, so no bar takes a hot row from it.
+    static void Park() { testsupport::MouseMove(POINT{1270, 1010}); }
 
     bool MakeTarget(const std::wstring& name) {
         return ::CreateDirectoryW((appData_.Path() + L"\\Targets\\" + name).c_str(), nullptr) != FALSE;
     }
 
     // The items file as the bar writes it for rows of folders in the
-    // targets folder ("-" a separator): no declaration, no indentation.
+    // targets folder ("-" a separator, "Name=Folder" a shortcut named other
+    // than its folder): no declaration, no indentation.
     std::string ItemsXml(const Rows& rows) const {
         std::string xml = "<Navitrel><Items>";
         for (const std::wstring& row : rows) {
@@ -234,8 +265,11 @@ protected:
                 xml += "<Item><Type>Separator</Type></Item>";
                 continue;
             }
-            xml += "<Item><Type>ShortCut</Type><Name>" + Narrow(row) + "</Name><Path>" + Narrow(targets_) + "\\" +
-                   Narrow(row) + "</Path></Item>";
+            const size_t named = row.find(L'=');
+            const std::wstring name = row.substr(0, named);
+            const std::wstring folder = named == std::wstring::npos ? row : row.substr(named + 1);
+            xml += "<Item><Type>ShortCut</Type><Name>" + Narrow(name) + "</Name><Path>" + Narrow(targets_) + "\\" +
+                   Narrow(folder) + "</Path></Item>";
         }
         return xml + "</Items></Navitrel>";
     }
@@ -307,6 +341,69 @@ TEST_F(SharedBars, TwoBarsOfOneProcessShowOneListOfRows) {
         EXPECT_TRUE(FileHolds(moved, kOtherProcessMs)) << "written while the bars are open";
     }
     EXPECT_TRUE(FileHolds({L"Beta", L"Alpha", L"Gamma"}, 0)) << "after both bars closed";
+}
+
+// Each kind of change a user makes in one bar (a removal with the keys, a row
+// dragged with the mouse, a shortcut renamed in its dialog) is there for the
+// next change of another bar, a drop: both bars and the file end with both.
+TEST_F(SharedBars, EveryKindOfChangeIsKeptByTheNextChangeOfAnotherBar) {
+    const struct {
+        const char* name;
+        void (*change)(ThreadedBar& bar);
+        Rows changed;  // the rows of the changed bar
+        Rows shown;    // the rows of both bars after the other's drop
+        Rows saved;
+    } cases[] = {
+        {"a row removed with Delete",
+         [](ThreadedBar& bar) {
+             ASSERT_TRUE(bar.Focus());
+             testsupport::PressKey(VK_HOME);
+             testsupport::PressKey(VK_DELETE);
+         },
+         {L"Beta", L"Gamma"}, {L"Beta", L"Gamma", L"Delta"}, {L"Beta", L"Gamma", L"Delta"}},
+        {"a row dragged below the last",
+         [](ThreadedBar& bar) {
+             RECT last{};
+             ::SendMessageW(bar.Bar(), LB_GETITEMRECT, 2, LPARAM(&last));
+             const POINT below = testsupport::ToScreen(bar.Bar(), POINT{20, last.bottom + 30});
+             DragThrough(InRow(bar.Bar(), 0), {InRow(bar.Bar(), 1), below});
+         },
+         {L"Beta", L"Gamma", L"Alpha"}, {L"Beta", L"Gamma", L"Alpha", L"Delta"},
+         {L"Beta", L"Gamma", L"Alpha", L"Delta"}},
+        {"a shortcut renamed in its dialog",
+         [](ThreadedBar& bar) {
+             ASSERT_TRUE(docktest::ChooseFromBarMenu(bar.Bar(), InRow(bar.Bar(), 0), kMenuEdit));
+             const HWND dialog = uitest::WaitForThreadWindow(bar.ThreadId(), L"#32770", kStartMs);
+             ASSERT_TRUE(dialog) << "the item dialog";
+             ::SendMessageW(::GetDlgItem(dialog, 214), WM_SETTEXT, 0, LPARAM(L"Renamed"));
+             ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+             EXPECT_TRUE(uitest::WaitUntilGone(dialog));
+         },
+         {L"Alpha", L"Beta", L"Gamma"}, {L"Alpha", L"Beta", L"Gamma", L"Delta"},
+         {L"Renamed=Alpha", L"Beta", L"Gamma", L"Delta"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteItems({L"Alpha", L"Beta", L"Gamma"});
+        {
+            ThreadedBar first(kLeft);
+            ThreadedBar second(kRight);
+            ASSERT_TRUE(first.Opened() && second.Opened());
+            ASSERT_TRUE(Shows(first.Bar(), {L"Alpha", L"Beta", L"Gamma"}, kStartMs));
+            ASSERT_TRUE(Shows(second.Bar(), {L"Alpha", L"Beta", L"Gamma"}, kStartMs));
+
+            c.change(second);
+            Park();
+            ASSERT_TRUE(second.Run([] {})) << "the change is over";
+            ASSERT_TRUE(Shows(second.Bar(), c.changed, kSameProcessMs)) << "the changed bar";
+
+            ASSERT_TRUE(Drop(first, L"Delta", Place::End));
+            EXPECT_TRUE(Shows(first.Bar(), c.shown, kSameProcessMs)) << "the bar of the drop";
+            EXPECT_TRUE(Shows(second.Bar(), c.shown, kSameProcessMs)) << "the changed bar";
+            EXPECT_TRUE(FileHolds(c.saved, kOtherProcessMs)) << "written while the bars are open";
+        }
+        EXPECT_TRUE(FileHolds(c.saved, 0)) << "after both bars closed";
+    }
 }
 
 // A change in this process shows in the bar of another (the dock, a second
