@@ -27,11 +27,12 @@ using bandtest::ThreadedBar;
 
 namespace {
 
-// A change in one bar shows in the others of its process at once, and in a
-// bar of another process (which hears of it from the file) within a second;
-// the margins are for a loaded machine.
+// A change in one bar shows in the others of its process at once; it is in
+// the file within about a second, and a bar of another process, which hears
+// of it from the file, shows it a second later. The margins are for a loaded
+// machine.
 constexpr DWORD kSameProcessMs = 2000;
-constexpr DWORD kOtherProcessMs = 3000;
+constexpr DWORD kOtherProcessMs = 4000;
 // A program's window and bar, and a file read at start-up, under Wine.
 constexpr DWORD kStartMs = 20000;
 
@@ -537,8 +538,10 @@ TEST_F(SharedBars, ABarInADragTakesTheOtherChangeAfterItsDrop) {
             if (other) {
                 EXPECT_TRUE(other->Close()) << "its close writes the file";
             }
-            // The dragging bar hears of the change before its drop.
+            // The dragging bar hears of the change before its drop, and keeps its gap.
             testsupport::PumpFor(1500);
+            const Rows held = RowsOf(here.Bar());
+            EXPECT_TRUE(!held.empty() && held.front() == L"gap") << "the drag's gap, in " << Join(held);
 
             HRESULT dropped = E_FAIL;
             ASSERT_TRUE(here.Run([&] {
