@@ -2,9 +2,11 @@
 // of their own (as Explorer runs them), the dock and a second host process,
 // all through navitrel.dll, changed as a user changes them (drops, keys, the
 // menu, the options sheet) and seen from outside: the rows of each bar
-// window, its pixels and the bytes of the files.
+// window, what a screen reader reads there, its pixels and the bytes of the
+// files.
 #include <windows.h>
 #include <shlobj.h>
+#include <oleacc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +67,36 @@ Rows RowsOf(HWND bar) {
             rows.push_back(text);
     }
     return rows;
+}
+
+// The rows of a bar of this process as a screen reader reads them, asked on
+// the bar's thread: each row's name, "-" for a separator.
+Rows NamesOf(ThreadedBar& bar) {
+    Rows names;
+    bar.Run([&] {
+        ComPtr<IAccessible> list;
+        if (FAILED(::AccessibleObjectFromWindow(bar.Bar(), OBJID_CLIENT, __uuidof(IAccessible), list.PutVoid())) ||
+            !list)
+            return;
+        long count = 0;
+        list->get_accChildCount(&count);
+        for (long id = 1; id <= count; ++id) {
+            VARIANT child;
+            child.vt = VT_I4;
+            child.lVal = id;
+            VARIANT role;
+            ::VariantInit(&role);
+            if (SUCCEEDED(list->get_accRole(child, &role)) && role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_SEPARATOR) {
+                names.push_back(L"-");
+                continue;
+            }
+            BSTR name = nullptr;
+            list->get_accName(child, &name);
+            names.push_back(name ? name : L"");
+            ::SysFreeString(name);
+        }
+    });
+    return names;
 }
 
 Rows Sorted(Rows rows) {
@@ -258,7 +290,7 @@ protected:
 
     // The items file as the bar writes it for rows of folders in the
     // targets folder ("-" a separator, "Name=Folder" a shortcut named other
-    // than its folder): no declaration, no indentation.
+    // than its folder): no declaration, no indentation, one line.
     std::string ItemsXml(const Rows& rows) const {
         std::string xml = "<Navitrel><Items>";
         for (const std::wstring& row : rows) {
@@ -272,7 +304,7 @@ protected:
             xml += "<Item><Type>ShortCut</Type><Name>" + Narrow(name) + "</Name><Path>" + Narrow(targets_) + "\\" +
                    Narrow(folder) + "</Path></Item>";
         }
-        return xml + "</Items></Navitrel>";
+        return xml + "</Items></Navitrel>\n";
     }
     // A fresh Navitrel folder with an items file of these rows and no settings file.
     void WriteItems(const Rows& rows) {
@@ -288,6 +320,13 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the bar shows " << ::testing::PrintToString(Join(RowsOf(bar)))
                                              << ", not " << ::testing::PrintToString(Join(rows));
+    }
+    // Waits until a screen reader reads these rows in the bar; on failure says what it read.
+    ::testing::AssertionResult Reads(ThreadedBar& bar, const Rows& names, DWORD timeoutMs) {
+        if (testsupport::PumpUntil([&] { return NamesOf(bar) == names; }, timeoutMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "a screen reader reads " << ::testing::PrintToString(Join(NamesOf(bar)))
+                                             << ", not " << ::testing::PrintToString(Join(names));
     }
     // Waits until the items file holds rows, byte for byte as the bar writes them.
     ::testing::AssertionResult FileHolds(const Rows& rows, DWORD timeoutMs) {
@@ -351,8 +390,8 @@ TEST_F(SharedBars, EveryKindOfChangeIsKeptByTheNextChangeOfAnotherBar) {
     const struct {
         const char* name;
         void (*change)(ThreadedBar& bar);
-        Rows changed;  // the rows of the changed bar
-        Rows shown;    // the rows of both bars after the other's drop
+        Rows changed;  // the rows a screen reader reads in the changed bar
+        Rows shown;    // and in both bars after the other's drop
         Rows saved;
     } cases[] = {
         {"a row removed with Delete",
@@ -380,7 +419,7 @@ TEST_F(SharedBars, EveryKindOfChangeIsKeptByTheNextChangeOfAnotherBar) {
              ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
              EXPECT_TRUE(uitest::WaitUntilGone(dialog));
          },
-         {L"Alpha", L"Beta", L"Gamma"}, {L"Alpha", L"Beta", L"Gamma", L"Delta"},
+         {L"Renamed", L"Beta", L"Gamma"}, {L"Renamed", L"Beta", L"Gamma", L"Delta"},
          {L"Renamed=Alpha", L"Beta", L"Gamma", L"Delta"}},
     };
     for (const auto& c : cases) {
@@ -396,11 +435,13 @@ TEST_F(SharedBars, EveryKindOfChangeIsKeptByTheNextChangeOfAnotherBar) {
             c.change(second);
             Park();
             ASSERT_TRUE(second.Run([] {})) << "the change is over";
-            ASSERT_TRUE(Shows(second.Bar(), c.changed, kSameProcessMs)) << "the changed bar";
+            const ::testing::AssertionResult changed = Reads(second, c.changed, kSameProcessMs);
+            EXPECT_TRUE(changed) << "the changed bar";
+            if (!changed) continue;  // on to the next case
 
             ASSERT_TRUE(Drop(first, L"Delta", Place::End));
-            EXPECT_TRUE(Shows(first.Bar(), c.shown, kSameProcessMs)) << "the bar of the drop";
-            EXPECT_TRUE(Shows(second.Bar(), c.shown, kSameProcessMs)) << "the changed bar";
+            EXPECT_TRUE(Reads(first, c.shown, kSameProcessMs)) << "the bar of the drop";
+            EXPECT_TRUE(Reads(second, c.shown, kSameProcessMs)) << "the changed bar";
             EXPECT_TRUE(FileHolds(c.saved, kOtherProcessMs)) << "written while the bars are open";
         }
         EXPECT_TRUE(FileHolds(c.saved, 0)) << "after both bars closed";
@@ -590,6 +631,22 @@ TEST_F(SharedBars, OptionsDoneInOneBarChangesTheLookOfTheOther) {
         << "the first bar";
     EXPECT_TRUE(testsupport::PumpUntil([&] { return background(second.Bar()) == kRed; }, kSameProcessMs))
         << "the second bar is drawn in 0x" << std::hex << background(second.Bar());
-    const std::string settings = testsupport::ReadFileBytes(appData_.SettingsFile());
-    EXPECT_NE(settings.find("<BGColor>255</BGColor>"), std::string::npos) << settings;
+    // The settings file as the sheet writes it: the first-start settings
+    // (colours the system's, CLR_DEFAULT) with the new background.
+    const std::string system = std::to_string(CLR_DEFAULT);
+    const std::string settings =
+        "<Navitrel><Settings>"
+        "<General><TitleBarMode>1</TitleBarMode><TitleBarCaption/><WindowFrame>0</WindowFrame>"
+        "<BGColor>255</BGColor><HotTrackMode>1</HotTrackMode><BGHotColor>" + system + "</BGHotColor>"
+        "<ItemHotColor>" + system + "</ItemHotColor></General>"
+        "<Items><DataDisplay>229</DataDisplay><ItemSize>48</ItemSize><ItemFontColor>" + system +
+        "</ItemFontColor><ItemLock>0</ItemLock><InternalLock>0</InternalLock><Font><FontName>Arial</FontName>"
+        "<FontSet>0</FontSet><FontSize>-13</FontSize><FontWeight>700</FontWeight></Font></Items>"
+        "<Separator><LineStyle>0</LineStyle><LineThickness>2</LineThickness><LineWidth>90</LineWidth>"
+        "<LineColor>" + system + "</LineColor></Separator>"
+        "<ToolTips><Enabled>1</Enabled><FrameColor>0</FrameColor><FillColor>16777215</FillColor>"
+        "<TextColor>0</TextColor><RoundRect>1</RoundRect><FramedRect>1</FramedRect><HoverTime>200</HoverTime>"
+        "<Opacity>100</Opacity><FadeSpeed>0</FadeSpeed></ToolTips>"
+        "</Settings></Navitrel>\n";
+    EXPECT_EQ(testsupport::ReadFileBytes(appData_.SettingsFile()), settings);
 }
