@@ -96,10 +96,10 @@ int WaitForThreads(int before) {
     return ThreadCount() - before;
 }
 
-// Opens a bar on the items file and delivers messages until every row and
-// target is in and the last icon came.
-bool OpenLoaded(bench::HostedBar& bar, int rows) {
-    return bar.Site() && bench::PumpUntil([&] { return bar.Rows() >= rows && !bar.Loading(); }, kLoadTimeoutMs) &&
+// Opens a bar on the items file and delivers messages until its load ended
+// (every row and target of the file is in) and the last icon came.
+bool OpenLoaded(bench::HostedBar& bar) {
+    return bar.Site() && bench::PumpUntil([&] { return !bar.Loading(); }, kLoadTimeoutMs) &&
            bench::PumpUntil([&] { return bar.IconsDone(); }, kIconsTimeoutMs);
 }
 
@@ -151,7 +151,7 @@ int Measure(bool measureBar, int rows) {
                                                         samples.Paths().begin() + kTypes.size());
             files.WriteItems(firstOfEach, int(kTypes.size()));
             bench::HostedBar warmUp;
-            if (!warmUp.OpenWindow() || !OpenLoaded(warmUp, int(kTypes.size()))) return 1;
+            if (!warmUp.OpenWindow() || !OpenLoaded(warmUp)) return 1;
         }
         if (!files.WriteItems(samples.Paths(), rows)) return 1;
         bench::HostedBar bar;
@@ -161,7 +161,7 @@ int Measure(bool measureBar, int rows) {
         const size_t iconsBefore = CachedIconCount();
         const unsigned long long before = bench::PrivateBytes();
         if (measureBar) {
-            OpenLoaded(bar, rows);
+            OpenLoaded(bar);
             figures.threads = WaitForThreads(threads);
             figures.bytes = bench::PrivateBytes() - before;
             figures.rows = bar.Rows();

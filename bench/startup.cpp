@@ -113,7 +113,7 @@ BarFigures BarRound(int rows) {
                 ::RedrawWindow(bar.Bar(), nullptr, nullptr, RDW_UPDATENOW);
                 figures.onScreen = MillisecondsSince(start);
             }
-            return bar.Rows() >= rows && !bar.Loading();
+            return !bar.Loading();  // the load ended: every row and target of the file is in
         },
         kLoadTimeoutMs);
     figures.rowsIn = MillisecondsSince(start);
