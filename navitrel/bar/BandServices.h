@@ -29,6 +29,10 @@ public:
     virtual void SaveFiles() noexcept = 0;
     virtual void ReloadFiles() noexcept = 0;
 
+    // The settings file changed (another bar or process wrote it): the band
+    // reads it again and the bar shows it.
+    virtual void ReloadSettings() noexcept = 0;
+
     // The bar window got (true) or lost (false) the keyboard focus: the band
     // tells its own site, so Explorer knows which band has the keyboard.
     virtual void BarFocusChanged(bool focused) noexcept = 0;

@@ -33,6 +33,8 @@ void BarWindow::OnIconsArrived() {
         if (!item || !item->iconPending) continue;
         if (!item->icon) item->icon = std::move(result.icon);
         item->iconPending = false;
+        // Other bars of this size take it from the shared rows.
+        if (shared_ && item->icon) shared_->NoteIcon(item->identity, IconRequestSize(), item->icon);
         RECT rect{};
         if (row >= 0 && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR)
             ::InvalidateRect(hwnd_, &rect, FALSE);
@@ -42,6 +44,10 @@ void BarWindow::OnIconsArrived() {
 // The window goes: the icon work stops, the paint surfaces and whatever
 // entries are left are freed, and the site's window is let go of.
 void BarWindow::OnDestroy() {
+    if (sharingTimer_) ::KillTimer(hwnd_, kSharingTimer);
+    sharingTimer_ = false;
+    if (shared_) shared_->Leave(hwnd_);
+    shared_.reset();
     itemsReader_.Cancel();
     iconWorker_.Stop();
     surfaces_.Free();

@@ -20,6 +20,7 @@ BarFileState BarWindow::StartItemsLoad(bool firstStartWhenEmpty) noexcept {
     firstStartWhenEmpty_ = firstStartWhenEmpty;
     holdIconRequests_ = true;
     const BarFileState state = itemsReader_.Start(hwnd_);
+    loadState_ = state;
     // A short file is read and resolved by now: its rows come whole. A long
     // one's come with the reader's messages, once the bar is in place.
     if (itemsReader_.Active() && itemsReader_.ShortFile()) DeliverItems(0);
@@ -70,6 +71,8 @@ void BarWindow::DeliverItems(DWORD budgetMs) noexcept {
         items_.AddDefaults();
         RequestMissingIcons();
     }
+    // The load ended: its rows are the process's shared rows now, or give way to them.
+    if (!itemsReader_.Active()) HandOverLoadedRows();
 }
 
 BarItem* BarWindow::DraggedItem(UINT64 identity) noexcept {

@@ -190,7 +190,9 @@ LRESULT BarWindow::WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     if (msg == WM_NCCREATE && !hwnd_) hwnd_ = hwnd;
     if (hwnd_ != hwnd) return DefaultMessage(hwnd, msg, wParam, lParam);
     const MessageHold hold(*this, msg);
-    return ProcessMessage(msg, wParam, lParam);
+    const LRESULT result = ProcessMessage(msg, wParam, lParam);
+    NoteChangesToShare();
+    return result;
 }
 
 LRESULT BarWindow::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -256,6 +258,15 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_KILLFOCUS: OnKillFocus(); break;
     case WM_GETOBJECT: result = OnGetObject(wParam, lParam); break;
     case kOpenRowMessage: OnOpenRow(static_cast<int>(wParam)); break;
+    case kPublishRowsMessage: OnPublishRows(); break;
+    case kSharedRowsMessage: OnSharedRows(); break;
+    case kSharedSettingsMessage: OnSharedSettings(); break;
+    case WM_TIMER:
+        if (wParam == kSharingTimer)
+            OnSharingTimer();
+        else
+            SetMsgHandled(FALSE);
+        break;
     case WM_DPICHANGED_AFTERPARENT: OnDpiChangedAfterParent(); break;
     case WM_SYSCOLORCHANGE: OnSysColorChange(); break;
     case WM_SETTINGCHANGE: OnSettingChange(UINT(wParam), reinterpret_cast<const wchar_t*>(lParam)); break;

@@ -16,6 +16,7 @@
 //   BarDisplay.cpp      display scale, system colours and modes
 //   BarIcons.cpp        handing rows to the icon worker and taking its icons
 //   BarItemsLoad.cpp    putting in the rows and targets of the items file reader
+//   BarSharing.cpp      the rows every bar of the process shares: handing over, taking, publishing
 #pragma once
 
 #include <windows.h>
@@ -31,7 +32,9 @@
 #include "model/DragRecord.h"
 #include "model/ItemList.h"
 #include "model/IconWorker.h"
+#include "persist/FileStamp.h"
 #include "persist/ItemsFileReader.h"
+#include "persist/SharedItems.h"
 #include "support/ComPtr.h"
 #include "support/DropTargetRegistration.h"
 #include "support/GdiplusSession.h"
@@ -55,6 +58,10 @@ public:
     // Posted to the bar window: open the shortcut on row wParam (a screen
     // reader's default action).
     static constexpr UINT kOpenRowMessage = WM_APP + 0x54;
+    // Posted to the bar window by itself: its rows changed, to be handed over.
+    static constexpr UINT kPublishRowsMessage = WM_APP + 0x57;
+    // The timer that tries again what waits for the bar to be free.
+    static constexpr UINT_PTR kSharingTimer = 0x5348;
 
     BarWindow(const BarWindow&) = delete;
     BarWindow& operator=(const BarWindow&) = delete;
@@ -102,6 +109,24 @@ public:
     BarFileState ItemsFileState() const noexcept { return itemsReader_.State(); }
     // Drops what is left of a load (before the rows are read again).
     void CancelItemsLoad() noexcept { itemsReader_.Cancel(); }
+
+    // Shared rows (BarSharing.cpp). Every bar of the process that keeps its
+    // files in one folder shows the same rows: the bar joins them once its
+    // window is made, and takes them when another bar had them already (true;
+    // its items file is then not read).
+    bool JoinSharedRows() noexcept;
+    // The rows of a load of the file the bar started itself are handed over
+    // when it ends (with replace: they replace the shared ones, as after a
+    // read on request).
+    void ShareWhenLoaded(bool replace) noexcept;
+    // Hands the bar's changes over now (before a write of the items file).
+    void PublishRows() noexcept;
+    // The shared rows, or null (no folder for the files, or memory short).
+    SharedItems* Shared() const noexcept { return shared_.get(); }
+    // While the user is in a dialog or a drag of the band's own, the bar takes
+    // no rows or settings of other bars; it takes them when that ends.
+    void BeginUserTask() noexcept { ++userTasks_; }
+    void EndUserTask() noexcept;
 
     // The most items one drop adds; the rest are left out and the user is
     // told so (kItemsLeftOutMessage, wParam the count, after the drop).
@@ -249,6 +274,27 @@ private:
     void OnSettingChange(UINT action, const wchar_t* area);
     void OnThemeChanged();
     void RepaintForColors() noexcept;
+    // Shared rows (BarSharing.cpp): the bar's rows as keys and contents, one
+    // of them as a shared row, an entry made from a shared row.
+    std::vector<MergeRow> RowsToShare() const;
+    SharedRow SharedRowOf(const MergeRow& row) const;
+    std::unique_ptr<BarItem> ItemFromShared(const SharedRow& row) noexcept;
+    // Puts the shared rows in the list box (only what differs changes).
+    void TakeSharedRows() noexcept;
+    void ApplySharedRows(SharedItems::View& view);
+    // The load the bar started ended: its rows go to the shared ones.
+    void HandOverLoadedRows() noexcept;
+    // The user is in a menu, drag or dialog, or the bar's own load goes on.
+    bool BusyForSharing() const noexcept;
+    // After each message: changes of the rows are handed over soon.
+    void NoteChangesToShare() noexcept;
+    void OnPublishRows();
+    void OnSharedRows();
+    void OnSharedSettings();
+    void OnSharingTimer();
+    // Tries again later what waits for the bar to be free.
+    void RetrySharingLater() noexcept;
+
     // The items file reader has rows or targets for the bar (BarItemsLoad.cpp).
     void OnItemsLoad();
     void DeliverItems(DWORD budgetMs) noexcept;
@@ -321,4 +367,21 @@ private:
     bool holdIconRequests_ = false;
     // A load that ends with no row gives the first-start entries.
     bool firstStartWhenEmpty_ = true;
+
+    // Shared rows: the rows as last taken (keys and contents), the change
+    // count handed over last, what waits for the bar to be free.
+    std::shared_ptr<SharedItems> shared_;
+    std::vector<MergeRow> sharedBase_;
+    unsigned sharedChanges_ = 0;
+    bool publishPosted_ = false;
+    bool rowsWaiting_ = false;
+    bool settingsWaiting_ = false;
+    bool sharingTimer_ = false;
+    int userTasks_ = 0;
+    // The bar's own load: hand its rows over when it ends (replacing the
+    // shared ones), and the items file as it was before the read.
+    bool shareWhenLoaded_ = false;
+    bool shareReplaces_ = false;
+    FileStamp loadStamp_;
+    BarFileState loadState_ = BarFileState::Absent;
 };

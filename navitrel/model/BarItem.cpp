@@ -1,5 +1,7 @@
 #include "model/BarItem.h"
 
+#include "model/RowMerge.h"
+
 const wchar_t kNoImagePath[] = L"/0";
 
 UINT64 BarItem::NewItemIdentity() noexcept {
@@ -29,4 +31,13 @@ void FreeBarItem(BarItem* item, BOOL release) noexcept {
     if (!item) return;
     if (!release) item->ForgetHandles();
     delete item;
+}
+
+UINT64 ItemContent(const std::wstring& name, LPCITEMIDLIST target, const std::wstring& unresolvedPath,
+                   const std::wstring& imagePath) noexcept {
+    return ContentHash().Add(name).Add(target, PidlSize(target)).Add(unresolvedPath).Add(imagePath).Value();
+}
+
+UINT64 ItemContent(const BarItem& item) noexcept {
+    return ItemContent(item.name, item.target.Get(), item.unresolvedPath, item.imagePath);
 }

@@ -70,6 +70,12 @@ private:
     Census census_;
 };
 
+// A hash of what an entry holds (name, target, stored path, picture): two
+// entries with the same content show and save the same.
+UINT64 ItemContent(const std::wstring& name, LPCITEMIDLIST target, const std::wstring& unresolvedPath,
+                   const std::wstring& imagePath) noexcept;
+UINT64 ItemContent(const BarItem& item) noexcept;
+
 // Frees an item: with release its target, icon and image bitmap go too;
 // without release only the record and its strings.
 void FreeBarItem(BarItem* item, BOOL release) noexcept;

@@ -89,6 +89,8 @@ public:
     // operations do it themselves).
     void MarkChanged() noexcept;
     bool Changed() const noexcept { return changes_ != 0; }
+    // Changes counted so far (it only grows, wrapping at its limit).
+    unsigned ChangeCount() const noexcept { return changes_; }
     // A row changed by other means than the operations above (a message
     // sent to the list box by anyone): a change, and the index looks again.
     void NoteRowMessage() noexcept;

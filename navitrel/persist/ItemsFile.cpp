@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/ItemList.h"
+#include "model/RowMerge.h"
 #include "model/ShortcutItem.h"
 #include "persist/AtomicFileSave.h"
 #include "persist/BarFilePaths.h"
@@ -18,26 +19,32 @@ namespace {
 const wchar_t kShortcutType[] = L"ShortCut";
 const wchar_t kSeparatorType[] = L"Separator";
 
-void WriteRow(XmlWriter& writer, const ItemList& rows, int row) {
-    // The gap a drag opens is no entry of the user's.
-    if (rows.IsSpacer(row)) return;
-    if (rows.IsSeparator(row)) {
-        if (FAILED(writer.BeginElement(L"Item"))) return;
+void WriteRow(XmlWriter& writer, const StoredRow& row) {
+    if (FAILED(writer.BeginElement(L"Item"))) return;
+    if (row.separator) {
         writer.AddValue(kSeparatorType, L"Type");
         writer.EndElement();
         return;
     }
+    writer.AddValue(kShortcutType, L"Type");
+    writer.AddValue(row.name.c_str(), L"Name");
+    if (!row.path.empty()) writer.AddValue(row.path.c_str(), L"Path");
+    if (row.bitmap != kNoImagePath) writer.AddValue(row.bitmap.c_str(), L"Bitmap");
+    writer.EndElement();
+}
+
+void WriteRow(XmlWriter& writer, const ItemList& rows, int row) {
+    // The gap a drag opens is no entry of the user's.
+    if (rows.IsSpacer(row)) return;
+    if (rows.IsSeparator(row)) {
+        StoredRow separator;
+        separator.separator = true;
+        WriteRow(writer, separator);
+        return;
+    }
     const BarItem* item = rows.At(row);
     if (!item) return;  // a row without its record has nothing to keep
-    if (FAILED(writer.BeginElement(L"Item"))) return;
-    writer.AddValue(kShortcutType, L"Type");
-    writer.AddValue(item->name.c_str(), L"Name");
-    if (!item->unresolvedPath.empty())
-        writer.AddValue(item->unresolvedPath.c_str(), L"Path");  // as it was read
-    else if (!item->target.Empty())
-        writer.AddValue(item->target.ParsingName().c_str(), L"Path");
-    if (item->imagePath != kNoImagePath) writer.AddValue(item->imagePath.c_str(), L"Bitmap");
-    writer.EndElement();
+    WriteRow(writer, StoredRowOf(*item));
 }
 
 void SaveRows(HWND list) {
@@ -99,6 +106,58 @@ BarFileState LoadRows(HWND list, const BarSettings& settings, IconTiming icons) 
 }
 
 }  // namespace
+
+StoredRow StoredRowOf(const BarItem& item) {
+    StoredRow row;
+    row.name = item.name;
+    if (!item.unresolvedPath.empty())
+        row.path = item.unresolvedPath;  // as it was read
+    else if (!item.target.Empty())
+        row.path = item.target.ParsingName();
+    row.bitmap = item.imagePath;
+    return row;
+}
+
+UINT64 StoredRowContent(const StoredRow& row) noexcept {
+    if (row.separator) return kSeparatorContent;
+    return ContentHash().Add(row.name).Add(row.path).Add(row.bitmap).Value();
+}
+
+bool WriteStoredRows(const std::wstring& path, const std::vector<StoredRow>& rows) noexcept {
+    try {
+        XmlWriter writer;
+        if (FAILED(writer.BeginElement(L"Items"))) return false;
+        for (const StoredRow& row : rows) WriteRow(writer, row);
+        return SUCCEEDED(writer.Save(path.c_str()));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ReadStoredRows(const std::wstring& path, std::vector<StoredRow>& rows) noexcept {
+    rows.clear();
+    try {
+        XmlReader reader(path.c_str());
+        if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems())) return false;
+        for (long index = 0; reader.SelectItem(index); ++index) {
+            StoredRow row;
+            std::wstring type;
+            reader.ReadValue(type, L"Type");
+            if (type == kSeparatorType) {
+                row.separator = true;
+            } else {
+                if (FAILED(reader.ReadValue(row.path, L"Path"))) continue;
+                if (FAILED(reader.ReadValue(row.name, L"Name"))) row.name = row.path;
+                reader.ReadValue(row.bitmap, L"Bitmap");
+            }
+            rows.push_back(std::move(row));
+        }
+        return true;
+    } catch (const std::exception&) {
+        rows.clear();
+        return false;
+    }
+}
 
 void SaveItemsFile(HWND barWindow) noexcept {
     try {

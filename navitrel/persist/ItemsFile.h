@@ -10,11 +10,33 @@
 #pragma once
 
 #include <windows.h>
+#include <string>
+#include <vector>
 
+#include "model/BarItem.h"
 #include "model/ShortcutItem.h"
 #include "persist/UnreadableFile.h"
 
 class BarSettings;
+
+// One row as the items file keeps it.
+struct StoredRow {
+    bool separator = false;
+    std::wstring name;    // "Name"
+    std::wstring path;    // "Path": the target's parsing name, or the path as it was read
+    std::wstring bitmap = kNoImagePath;  // "Bitmap"; kNoImagePath for none
+};
+
+// The row an entry is written as (the shell is asked for the target's parsing name).
+StoredRow StoredRowOf(const BarItem& item);
+// The hash of what a stored row holds (for telling rows apart).
+UINT64 StoredRowContent(const StoredRow& row) noexcept;
+// Writes rows as the items file at path, byte for byte as SaveItemsFile
+// writes the same rows; whether the file was written.
+bool WriteStoredRows(const std::wstring& path, const std::vector<StoredRow>& rows) noexcept;
+// The rows of the items file at path (a shortcut without a path is left
+// out); false when the file does not parse as an items file.
+bool ReadStoredRows(const std::wstring& path, std::vector<StoredRow>& rows) noexcept;
 
 // Writes the file from the current rows. The only failure shown is a
 // document without its Items element ("Could Not Create Main Node").

@@ -2,7 +2,9 @@
 
 #include "model/ItemList.h"
 #include "bar/RowLayout.h"
+#include "persist/BarFilePaths.h"
 #include "persist/ItemsFile.h"
+#include "persist/SessionFileLock.h"
 #include "persist/SettingsFile.h"
 #include "support/BrowserBarArguments.h"
 #include "support/ClassIds.h"
@@ -84,17 +86,26 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
     ItemList::Loading loading(Items());
     // Items come before the settings: the rows first get heights from the
     // default settings, and the layout below corrects them.
-    // The rows show at once (a long file's rows follow while the window
-    // keeps answering); targets and icons follow from the background.
-    itemsFile_ = StartItemsLoad();
-    // A file that would not open gives no first-start entries: the bar shows
-    // nothing until a later read succeeds.
-    if (!ItemsLoading() && ItemsFileState() != BarFileState::Unopened && Items().Count() <= 0)
-        Items().AddDefaults();
+    // Another bar of the process has the rows already: they come from it,
+    // with their targets and icons, and the items file is not read again.
+    if (JoinSharedRows()) {
+        itemsFile_ = Shared()->ItemsState();
+    } else {
+        // The rows show at once (a long file's rows follow while the window
+        // keeps answering); targets and icons follow from the background.
+        ShareWhenLoaded(false);
+        itemsFile_ = StartItemsLoad();
+        // A file that would not open gives no first-start entries: the bar shows
+        // nothing until a later read succeeds.
+        if (!ItemsLoading() && ItemsFileState() != BarFileState::Unopened && Items().Count() <= 0)
+            Items().AddDefaults();
+    }
     // Settings, item font, window frame and, with the title area shown, the close button.
     settingsFile_ = LoadSettingsFile(SettingsFileParts());
     RelayoutRows(BarHwnd(), settings_);
     RequestMissingIcons();
+    // A load that ended already hands its rows over.
+    PublishRows();
     return ::IsWindow(BarHwnd());
 }
 
@@ -143,6 +154,16 @@ bool BandObject::WriteItemsFile(bool changed) noexcept {
     PutBackDraggedRow();
     // A bar still loading writes every row of its file, never a part of them.
     if (changed && ItemsLoading()) FinishItemsRead();
+    // The rows every bar shares: this bar's changes go in first, then the
+    // shared rows are written, merged with whatever another process wrote.
+    if (SharedItems* shared = Shared(); shared && !ItemsLoading()) {
+        PublishRows();
+        if (shared->Loaded()) {
+            itemsFile_ = shared->ItemsState();
+            return shared->SaveNow(changed);
+        }
+    }
+    // A bar still loading its file (or with no shared rows) writes its own.
     if (itemsFile_ == BarFileState::Read) itemsFile_ = ItemsFileState();
     if (!MayWriteItemsFile(bar, itemsFile_, changed)) return false;
     SaveItemsFile(bar);
@@ -153,8 +174,24 @@ bool BandObject::WriteSettingsFile(bool changed) noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return false;
     if (!MayWriteSettingsFile(bar, settingsFile_, changed)) return false;
-    SaveSettingsFile(SettingsFileParts());
+    {
+        // No other process writes the bar's files meanwhile.
+        const SessionFileLock files(NavitrelFolderPath(AppDataFolderPath(bar)), kSessionFileLockWaitMs);
+        SaveSettingsFile(SettingsFileParts());
+    }
+    // Every other bar shows the new settings.
+    if (SharedItems* shared = Shared()) shared->SettingsWritten(bar);
     return true;
+}
+
+void BandObject::ReloadSettings() noexcept {
+    HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return;
+    settingsFile_ = LoadSettingsFile(SettingsFileParts());
+    RelayoutRows(bar, settings_);
+    RequestMissingIcons();
+    ::InvalidateRect(bar, nullptr, TRUE);
+    BandSizeChanged();
 }
 
 void BandObject::SaveBarFiles(bool always) noexcept {
@@ -259,11 +296,14 @@ void BandObject::ReloadFiles() noexcept {
     PutBackDraggedRow();
     CancelItemsLoad();
     Items().FreeAll();
-    // What the files are now decides their later writes.
+    // What the files are now decides their later writes; the rows read
+    // replace the shared ones, in every bar.
+    ShareWhenLoaded(true);
     itemsFile_ = StartItemsLoad(false);
     settingsFile_ = LoadSettingsFile(SettingsFileParts());
     RelayoutRows(bar, settings_);
     RequestMissingIcons();
+    PublishRows();
     ::InvalidateRect(bar, nullptr, TRUE);
 }
 
@@ -289,6 +329,11 @@ void BandObject::BandSizeChanged() noexcept {
 STDMETHODIMP BandObject::DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept {
     return ComEntry([&]() -> HRESULT {
         ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+        // Other bars' rows wait until the drag ends: the gap stays where it opened.
+        if (!inDrag_) {
+            inDrag_ = true;
+            BeginUserTask();
+        }
         return drop_.DragEnter(data, keys, point, effect);
     });
 }
@@ -303,7 +348,9 @@ STDMETHODIMP BandObject::DragOver(DWORD keys, POINTL point, DWORD* effect) noexc
 STDMETHODIMP BandObject::DragLeave() noexcept {
     return ComEntry([&]() -> HRESULT {
         ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
-        return drop_.DragLeave();
+        const HRESULT hr = drop_.DragLeave();
+        EndDragTask();
+        return hr;
     });
 }
 
@@ -311,10 +358,17 @@ STDMETHODIMP BandObject::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD
     return ComEntry([&]() -> HRESULT {
         ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
         const HRESULT hr = drop_.Drop(data, keys, point, effect);
+        EndDragTask();
         // Rows came in (or none did): screen readers read the list again.
         if (::IsWindow(BarHwnd())) ::NotifyWinEvent(EVENT_OBJECT_REORDER, BarHwnd(), OBJID_CLIENT, CHILDID_SELF);
         return hr;
     });
+}
+
+void BandObject::EndDragTask() noexcept {
+    if (!inDrag_) return;
+    inDrag_ = false;
+    EndUserTask();
 }
 
 // The browser behind the site

@@ -95,6 +95,7 @@ public:
     void ShowAbout() noexcept override;
     void SaveFiles() noexcept override;
     void ReloadFiles() noexcept override;
+    void ReloadSettings() noexcept override;
     void BarFocusChanged(bool focused) noexcept override;
     void ApplyPendingFrameAdjustment() noexcept override;
     bool AdjustBarPosition(WINDOWPOS* pos) noexcept override;
@@ -128,6 +129,8 @@ private:
     // IWebBrowser2); each missing step shows its message box. False without a site.
     bool FindSiteBrowser(ComPtr<IWebBrowser2>& browser) noexcept;
     void ReportProblem(const wchar_t* text) noexcept;
+    // A drag over the bar ended (dropped or left).
+    void EndDragTask() noexcept;
 
     DWORD bandId_ = 0;
     DWORD viewMode_ = 0;
@@ -139,4 +142,6 @@ private:
     // What became of the two files when they were read.
     BarFileState itemsFile_ = BarFileState::Absent;
     BarFileState settingsFile_ = BarFileState::Absent;
+    // A drag from outside is over the bar (DragEnter until DragLeave or Drop).
+    bool inDrag_ = false;
 };

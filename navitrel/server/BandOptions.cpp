@@ -54,7 +54,9 @@ void BandObject::OpenOptions() noexcept {
         // Owned by the bar's top-level window: a bar the host ends meanwhile
         // does not take the sheet, and its modal loop, down with it.
         const HWND root = ::GetAncestor(BarHwnd(), GA_ROOT);
+        BeginUserTask();
         ShowOptionsSheet(root ? root : BarHwnd(), view);
+        EndUserTask();
     }
     // The pages change the live settings as the user goes: the settings file
     // is written at the close even when the sheet was left with its close box.

@@ -1,14 +1,18 @@
 #include "support/MessageWait.h"
 
 bool WaitDelivering(HANDLE handle, DWORD milliseconds, WaitDelivery delivery) noexcept {
+    return WaitDeliveringAny(&handle, 1, milliseconds, delivery) == 0;
+}
+
+int WaitDeliveringAny(const HANDLE* handles, DWORD count, DWORD milliseconds, WaitDelivery delivery) noexcept {
     const bool all = delivery == WaitDelivery::All;
     const ULONGLONG until = ::GetTickCount64() + milliseconds;
     for (;;) {
         const ULONGLONG now = ::GetTickCount64();
         const DWORD left = milliseconds == INFINITE ? INFINITE : DWORD(now >= until ? 0 : until - now);
-        const DWORD woke = ::MsgWaitForMultipleObjects(1, &handle, FALSE, left, all ? QS_ALLINPUT : QS_SENDMESSAGE);
-        if (woke == WAIT_OBJECT_0) return true;
-        if (woke != WAIT_OBJECT_0 + 1) return false;
+        const DWORD woke = ::MsgWaitForMultipleObjects(count, handles, FALSE, left, all ? QS_ALLINPUT : QS_SENDMESSAGE);
+        if (woke < WAIT_OBJECT_0 + count) return int(woke - WAIT_OBJECT_0);
+        if (woke != WAIT_OBJECT_0 + count) return -1;
         MSG msg;
         if (all) {
             while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);

@@ -13,3 +13,7 @@ enum class WaitDelivery {
 // Waits for handle at most milliseconds (INFINITE: no limit), delivering
 // messages as delivery says meanwhile. True when the handle was signalled.
 bool WaitDelivering(HANDLE handle, DWORD milliseconds, WaitDelivery delivery) noexcept;
+
+// Waits for any of count handles (at most MAXIMUM_WAIT_OBJECTS - 1) as above:
+// the index of the one signalled, or -1 when the time ran out or waiting failed.
+int WaitDeliveringAny(const HANDLE* handles, DWORD count, DWORD milliseconds, WaitDelivery delivery) noexcept;

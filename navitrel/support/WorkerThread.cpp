@@ -92,3 +92,8 @@ void WorkerThread::NotifyLocked() noexcept {
 }
 
 bool WorkerThread::WaitForWake() noexcept { return WaitDelivering(wake_.Get(), INFINITE, WaitDelivery::All); }
+
+int WorkerThread::WaitForWakeOr(HANDLE other, DWORD milliseconds) noexcept {
+    const HANDLE handles[2] = {wake_.Get(), other};
+    return WaitDeliveringAny(handles, other ? 2 : 1, milliseconds, WaitDelivery::All);
+}

@@ -56,6 +56,10 @@ protected:
     // Worker: sleeps until the owner queues work or lets go, delivering the
     // messages sent to this apartment meanwhile. False when waiting failed.
     bool WaitForWake() noexcept;
+    // Worker: as WaitForWake, also for other (at most milliseconds; INFINITE:
+    // no limit). 0 when woken, 1 when other was signalled, -1 when the time
+    // ran out or waiting failed.
+    int WaitForWakeOr(HANDLE other, DWORD milliseconds) noexcept;
 
     // With lock held: Notify and Cancelled.
     void NotifyLocked() noexcept;

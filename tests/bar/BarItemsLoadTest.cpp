@@ -31,14 +31,14 @@ std::string Utf8(const std::wstring& text) {
 }
 
 // Rows "Row <n>" to the paths in turn, a separator after every 100th.
-struct StoredRow {
+struct FileRow {
     std::string name;  // empty for a separator
     std::wstring path;
     std::wstring bitmap;  // the custom picture, if any
 };
 
-std::vector<StoredRow> ManyRows(const std::vector<std::wstring>& paths, int count) {
-    std::vector<StoredRow> rows;
+std::vector<FileRow> ManyRows(const std::vector<std::wstring>& paths, int count) {
+    std::vector<FileRow> rows;
     for (int i = 0; i < count; ++i) {
         rows.push_back({"Row " + std::to_string(i), paths[size_t(i) % paths.size()], L""});
         if (i % 100 == 99) rows.push_back({"", L"", L""});
@@ -46,9 +46,9 @@ std::vector<StoredRow> ManyRows(const std::vector<std::wstring>& paths, int coun
     return rows;
 }
 
-bool WriteItemsFile(const testsupport::ScopedAppDataFolder& appData, const std::vector<StoredRow>& rows) {
+bool WriteItemsFile(const testsupport::ScopedAppDataFolder& appData, const std::vector<FileRow>& rows) {
     std::string xml = "<?xml version=\"1.0\"?>\r\n<Navitrel><Items>";
-    for (const StoredRow& row : rows)
+    for (const FileRow& row : rows)
         xml += row.name.empty() ? "<Item><Type>Separator</Type></Item>"
                                 : "<Item><Type>ShortCut</Type><Name>" + row.name + "</Name><Path>" + Utf8(row.path) +
                                       "</Path>" +
@@ -79,9 +79,9 @@ int BitmapWidth(HBITMAP bitmap) {
     return bitmap && ::GetObjectW(bitmap, sizeof(info), &info) == sizeof(info) ? info.bmWidth : 0;
 }
 
-std::vector<std::string> NamesOf(const std::vector<StoredRow>& rows) {
+std::vector<std::string> NamesOf(const std::vector<FileRow>& rows) {
     std::vector<std::string> names;
-    for (const StoredRow& row : rows) names.push_back(row.name);
+    for (const FileRow& row : rows) names.push_back(row.name);
     return names;
 }
 
@@ -101,7 +101,7 @@ TEST(BarItemsLoad, RowsOfTheFileAreNoChangeButARowAddedAfterwardsIs) {
         SCOPED_TRACE(c.title);
         testsupport::ScopedAppDataFolder appData;
         ASSERT_TRUE(appData.Ready());
-        const std::vector<StoredRow> rows = ManyRows(samples.Files(), c.rows < 0 ? 0 : c.rows);
+        const std::vector<FileRow> rows = ManyRows(samples.Files(), c.rows < 0 ? 0 : c.rows);
         if (c.rows >= 0) {
             ASSERT_TRUE(WriteItemsFile(appData, rows));
         }
@@ -125,7 +125,7 @@ TEST(BarItemsLoad, SavingWhileALongFileLoadsKeepsEveryRowOfIt) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
     SampleTargets samples(L"load-save", 20, {L"txt", L"ini"});
-    const std::vector<StoredRow> rows = ManyRows(samples.Files(), 1500);
+    const std::vector<FileRow> rows = ManyRows(samples.Files(), 1500);
     ASSERT_TRUE(WriteItemsFile(appData, rows));
     testsupport::WorkerStepGate gate({{WorkerStep::ResolveTarget, samples.Files()[0], true, true}});
 
@@ -149,7 +149,7 @@ TEST(BarItemsLoad, RowsMovedOrRemovedWhileTargetsComeGetTheirOwn) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
     SampleTargets samples(L"load-move", 20, {L"txt", L"ini"});
-    std::vector<StoredRow> rows = ManyRows(samples.Files(), 1500);
+    std::vector<FileRow> rows = ManyRows(samples.Files(), 1500);
     // Every third row has a picture of its own width: 9, 10 or 11 pixels.
     std::vector<std::wstring> pictures;
     for (int width = 9; width <= 11; ++width) {
@@ -157,7 +157,7 @@ TEST(BarItemsLoad, RowsMovedOrRemovedWhileTargetsComeGetTheirOwn) {
         ::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr);
         ASSERT_TRUE(testsupport::WriteBitmapFile(pictures.back(), width, 4, RGB(0x7f, 0x7f, 0x7f)));
     }
-    for (StoredRow& row : rows)
+    for (FileRow& row : rows)
         if (!row.name.empty() && std::stoi(row.name.substr(4)) % 3 == 0)
             row.bitmap = pictures[size_t(std::stoi(row.name.substr(4)) / 3) % pictures.size()];
     ASSERT_TRUE(WriteItemsFile(appData, rows));

@@ -1,0 +1,283 @@
+// The bar window's part in the rows every bar of the process shares (see
+// persist/SharedItems.h). The bar's list box stays its own: the shared rows
+// are put in through its item list, only where they differ, on its thread,
+// and never while the user is in a menu, a drag or a dialog of the bar (the
+// rows they point at would move under them); what waits is taken when that
+// ends. The bar's own changes are handed over after the message that made
+// them, the same way.
+#include "bar/BarWindow.h"
+
+#include <unordered_set>
+
+#include "model/ShortcutItem.h"
+#include "persist/BarFilePaths.h"
+#include "persist/ItemImage.h"
+#include "support/ScopedRedraw.h"
+
+namespace {
+
+// How often a bar that is busy looks again whether it is free.
+constexpr UINT kSharingRetryMs = 200;
+
+}  // namespace
+
+bool BarWindow::JoinSharedRows() noexcept {
+    if (!hwnd_) return false;
+    try {
+        shared_ = SharedItems::Join(AppDataFolderPath(hwnd_), hwnd_);
+    } catch (...) {
+        shared_.reset();
+    }
+    if (!shared_ || !shared_->Loaded()) return false;
+    TakeSharedRows();
+    return true;
+}
+
+void BarWindow::ShareWhenLoaded(bool replace) noexcept {
+    shareWhenLoaded_ = shared_ != nullptr;
+    shareReplaces_ = replace;
+    try {
+        loadStamp_ = FileStamp::Glance(ItemsFilePath(AppDataFolderPath(hwnd_)));
+    } catch (...) {
+        loadStamp_ = FileStamp();
+    }
+}
+
+std::vector<MergeRow> BarWindow::RowsToShare() const {
+    std::vector<MergeRow> rows;
+    const int count = items_.Count();
+    rows.reserve(size_t(count));
+    for (int row = 0; row < count; ++row) {
+        if (items_.IsSeparator(row)) {
+            rows.push_back(MergeRow{0, kSeparatorContent, true});
+            continue;
+        }
+        const BarItem* item = items_.At(row);
+        if (!item || items_.IsSpacer(row)) continue;
+        rows.push_back(MergeRow{item->identity, ItemContent(*item), false});
+    }
+    AssignSeparatorKeys(rows);
+    return rows;
+}
+
+SharedRow BarWindow::SharedRowOf(const MergeRow& row) const {
+    SharedRow shared;
+    shared.key = row.key;
+    shared.separator = row.separator;
+    shared.content = row.content;
+    if (row.separator) return shared;
+    const BarItem* item = items_.Find(row.key);
+    if (!item) return shared;
+    shared.name = item->name;
+    if (!item->target.Empty()) shared.target = std::make_shared<ShellPidl>(item->target.CopyOut());
+    shared.unresolvedPath = item->unresolvedPath;
+    shared.imagePath = item->imagePath;
+    if (item->icon && !item->iconPending) {
+        shared.icon = item->icon;
+        shared.iconSize = IconRequestSize();
+    }
+    return shared;
+}
+
+std::unique_ptr<BarItem> BarWindow::ItemFromShared(const SharedRow& row) noexcept {
+    std::unique_ptr<BarItem> item;
+    if (row.target && !row.target->Empty()) {
+        item = NewShortcutItem(row.target->Get(), IconTiming::Later, &row.name);
+        if (item && row.icon && row.iconSize == IconRequestSize()) {
+            item->icon = row.icon;
+            item->iconPending = false;
+        }
+    } else {
+        item = row.waiting ? NewWaitingItem(row.unresolvedPath) : NewUnavailableItem(row.unresolvedPath);
+        if (item) item->name = row.name;
+    }
+    if (!item) return nullptr;
+    item->identity = row.key;
+    try {
+        item->imagePath = row.imagePath;
+        if (row.imagePath != kNoImagePath) item->imageBitmap = LoadItemImage(row.imagePath.c_str());
+    } catch (...) {
+        // No picture: the shell icon shows.
+    }
+    return item;
+}
+
+void BarWindow::TakeSharedRows() noexcept {
+    if (!shared_ || !hwnd_) return;
+    SharedItems::View view = shared_->Take([this](const MergeRow& row) {
+        const BarItem* item = items_.Find(row.key);
+        return !item || ItemContent(*item) != row.content;
+    });
+    try {
+        ApplySharedRows(view);
+    } catch (...) {
+        // Memory ran out half-way: the next change puts the rest in.
+    }
+}
+
+// Rows the shared ones lack go; then, row by row, each shared row is put
+// where it belongs: a row already there stays (made anew when its content
+// changed), one further down moves up, a new one comes in. The rows on
+// screen and the selection stay where they were, as far as their rows are left.
+void BarWindow::ApplySharedRows(SharedItems::View& view) {
+    const int top = int(::SendMessageW(hwnd_, LB_GETTOPINDEX, 0, 0));
+    const BarItem* topItem = items_.At(top);
+    const UINT64 topKey = topItem ? topItem->identity : 0;
+    const BarItem* selectedItem = items_.At(SelectedRow());
+    const UINT64 selectedKey = selectedItem ? selectedItem->identity : 0;
+
+    ItemList::Loading loading(items_);
+    ScopedRedrawOff quiet(hwnd_, true);
+    std::unordered_set<UINT64> wanted;
+    for (const MergeRow& row : view.rows)
+        if (!row.separator) wanted.insert(row.key);
+    std::unordered_set<UINT64> present;
+    for (int row = items_.Count() - 1; row >= 0; --row) {
+        if (items_.IsSeparator(row)) continue;
+        const BarItem* item = items_.At(row);
+        if (!item || items_.IsSpacer(row) || !wanted.count(item->identity))
+            items_.Remove(row, true);
+        else
+            present.insert(item->identity);
+    }
+    int at = 0;
+    for (const MergeRow& want : view.rows) {
+        if (want.separator) {
+            if (!(at < items_.Count() && items_.IsSeparator(at))) items_.InsertSeparator(at);
+            ++at;
+            continue;
+        }
+        auto data = view.data.find(want.key);
+        int row = present.count(want.key) ? items_.FindRow(want.key) : -1;
+        if (row > at) row = items_.Move(row, at);
+        if (row >= 0 && data != view.data.end()) {
+            // Its content changed: the entry is made again from the shared row.
+            items_.Remove(row, true);
+            row = -1;
+        }
+        if (row < 0) {
+            if (data == view.data.end()) continue;  // nothing to make it from
+            std::unique_ptr<BarItem> item = ItemFromShared(data->second);
+            if (!item || items_.Insert(std::move(item), at) < 0) continue;
+        }
+        ++at;
+    }
+    while (items_.Count() > at) items_.Remove(items_.Count() - 1, true);
+    sharedBase_ = std::move(view.rows);
+    sharedChanges_ = items_.ChangeCount();
+
+    const int topNow = topKey ? items_.FindRow(topKey) : -1;
+    ::SendMessageW(hwnd_, LB_SETTOPINDEX, WPARAM(topNow >= 0 ? topNow : top), 0);
+    const int selectedNow = selectedKey ? items_.FindRow(selectedKey) : -1;
+    if (selectedKey && selectedNow != SelectedRow()) ::SendMessageW(hwnd_, LB_SETCURSEL, WPARAM(selectedNow), 0);
+    RequestMissingIcons();
+    ::InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void BarWindow::HandOverLoadedRows() noexcept {
+    if (!shareWhenLoaded_ || !shared_ || !hwnd_ || itemsReader_.Active()) return;
+    shareWhenLoaded_ = false;
+    try {
+        const std::vector<MergeRow> mine = RowsToShare();
+        std::vector<SharedRow> rows;
+        rows.reserve(mine.size());
+        for (const MergeRow& row : mine) rows.push_back(SharedRowOf(row));
+        const BarFileState state = loadState_ == BarFileState::Read ? itemsReader_.State() : loadState_;
+        if (shared_->Adopt(std::move(rows), state, loadStamp_, shareReplaces_, hwnd_)) {
+            sharedBase_ = mine;
+            sharedChanges_ = items_.ChangeCount();
+            return;
+        }
+    } catch (...) {
+        // Memory ran out: the bar takes the shared rows instead.
+    }
+    // Another bar handed its rows over first: this bar shows those.
+    sharedBase_.clear();
+    TakeSharedRows();
+}
+
+bool BarWindow::BusyForSharing() const noexcept {
+    return dragging_ || menuOpen_ || userTasks_ > 0 || itemsReader_.Active();
+}
+
+void BarWindow::NoteChangesToShare() noexcept {
+    if (!shared_ || !hwnd_ || publishPosted_ || items_.ChangeCount() == sharedChanges_) return;
+    publishPosted_ = ::PostMessageW(hwnd_, kPublishRowsMessage, 0, 0) != FALSE;
+}
+
+void BarWindow::PublishRows() noexcept {
+    if (!shared_ || !hwnd_ || itemsReader_.Active()) return;
+    HandOverLoadedRows();
+    if (!shared_->Loaded()) return;
+    try {
+        const std::vector<MergeRow> mine = RowsToShare();
+        sharedChanges_ = items_.ChangeCount();
+        shared_->Publish(hwnd_, sharedBase_, mine, [this](const MergeRow& row) { return SharedRowOf(row); });
+        // What the bar shows is what it handed over: its next change is told
+        // against that, whatever other bars did meanwhile.
+        sharedBase_ = mine;
+    } catch (...) {
+        // Memory ran out: the shared rows stay as they were.
+    }
+    // A dialog that saves its row is still open: the other bars' rows wait.
+    if (BusyForSharing()) {
+        rowsWaiting_ = true;
+        RetrySharingLater();
+        return;
+    }
+    TakeSharedRows();
+}
+
+void BarWindow::RetrySharingLater() noexcept {
+    if (!sharingTimer_ && hwnd_) sharingTimer_ = ::SetTimer(hwnd_, kSharingTimer, kSharingRetryMs, nullptr) != 0;
+}
+
+void BarWindow::EndUserTask() noexcept {
+    if (userTasks_ > 0) --userTasks_;
+    if (userTasks_ == 0 && (rowsWaiting_ || settingsWaiting_ || items_.ChangeCount() != sharedChanges_))
+        RetrySharingLater();
+}
+
+void BarWindow::OnPublishRows() {
+    publishPosted_ = false;
+    if (BusyForSharing())
+        RetrySharingLater();
+    else
+        PublishRows();
+}
+
+void BarWindow::OnSharedRows() {
+    if (BusyForSharing()) {
+        rowsWaiting_ = true;
+        RetrySharingLater();
+    } else if (items_.ChangeCount() != sharedChanges_) {
+        PublishRows();
+    } else {
+        TakeSharedRows();
+    }
+}
+
+void BarWindow::OnSharedSettings() {
+    if (BusyForSharing()) {
+        settingsWaiting_ = true;
+        RetrySharingLater();
+        return;
+    }
+    band_.ReloadSettings();
+}
+
+void BarWindow::OnSharingTimer() {
+    if (BusyForSharing()) return;  // looks again at the next tick
+    ::KillTimer(hwnd_, kSharingTimer);
+    sharingTimer_ = false;
+    if (items_.ChangeCount() != sharedChanges_ || shareWhenLoaded_) {
+        PublishRows();
+    } else if (rowsWaiting_) {
+        TakeSharedRows();
+    }
+    rowsWaiting_ = false;
+    if (settingsWaiting_) {
+        settingsWaiting_ = false;
+        band_.ReloadSettings();
+    }
+}

@@ -1,0 +1,469 @@
+#include "persist/SharedItems.h"
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <unordered_set>
+#include <utility>
+
+#include "persist/BarFilePaths.h"
+#include "persist/FilesWatcher.h"
+#include "persist/SessionFileLock.h"
+
+namespace {
+
+// The shared rows of each folder in use, while some bar uses them.
+std::mutex g_registryLock;
+std::map<std::wstring, std::weak_ptr<SharedItems>>& Registry() {
+    static std::map<std::wstring, std::weak_ptr<SharedItems>> registry;
+    return registry;
+}
+
+std::wstring FolderKey(const std::wstring& appData) {
+    std::wstring key = appData;
+    for (wchar_t& c : key) c = wchar_t(::towlower(c));
+    return key;
+}
+
+// A shared row for a row read from the file: its stored path is resolved by the watcher.
+SharedRow RowFromStored(UINT64 key, const StoredRow& stored) {
+    SharedRow row;
+    row.key = key;
+    row.separator = stored.separator;
+    if (!row.separator) {
+        row.name = stored.name;
+        row.unresolvedPath = stored.path;
+        row.imagePath = stored.bitmap;
+        row.waiting = !stored.path.empty();
+        row.content = ItemContent(row.name, nullptr, row.unresolvedPath, row.imagePath);
+    } else {
+        row.content = kSeparatorContent;
+    }
+    return row;
+}
+
+StoredRow StoredOf(const SharedRow& row) {
+    StoredRow stored;
+    stored.separator = row.separator;
+    if (row.separator) return stored;
+    stored.name = row.name;
+    if (!row.unresolvedPath.empty())
+        stored.path = row.unresolvedPath;
+    else if (row.target)
+        stored.path = row.target->ParsingName();
+    stored.bitmap = row.imagePath;
+    return stored;
+}
+
+// The keys of rows as stored text rows (their separators' keys made anew).
+std::vector<MergeRow> TextRows(const std::vector<SharedRow>& rows, std::vector<StoredRow>& text) {
+    std::vector<MergeRow> keyed;
+    text.clear();
+    text.reserve(rows.size());
+    keyed.reserve(rows.size());
+    for (const SharedRow& row : rows) {
+        text.push_back(StoredOf(row));
+        keyed.push_back(MergeRow{row.separator ? 0 : row.key, StoredRowContent(text.back()), row.separator});
+    }
+    AssignSeparatorKeys(keyed);
+    return keyed;
+}
+
+bool SameRows(const std::vector<MergeRow>& a, const std::vector<MergeRow>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].key != b[i].key || a[i].content != b[i].content) return false;
+    return true;
+}
+
+}  // namespace
+
+SharedItems::SharedItems(const std::wstring& appData)
+    : appData_(appData), itemsPath_(ItemsFilePath(appData)), settingsPath_(SettingsFilePath(appData)) {}
+
+SharedItems::~SharedItems() {
+    if (watcher_) watcher_->Cancel();
+}
+
+std::shared_ptr<SharedItems> SharedItems::Join(const std::wstring& appData, HWND bar) noexcept {
+    if (appData.empty()) return nullptr;
+    try {
+        std::lock_guard<std::mutex> hold(g_registryLock);
+        auto& registry = Registry();
+        const std::wstring key = FolderKey(appData);
+        std::shared_ptr<SharedItems> items = registry[key].lock();
+        if (!items) {
+            items = std::make_shared<SharedItems>(appData);
+            items->settingsStamp_ = FileStamp::Of(items->settingsPath_);
+            items->watcher_ = FilesWatcher::Start(items, NavitrelFolderPath(appData));
+            registry[key] = items;
+        }
+        std::lock_guard<std::mutex> holdItems(items->lock_);
+        items->bars_.push_back(bar);
+        return items;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void SharedItems::Leave(HWND bar) noexcept {
+    std::shared_ptr<FilesWatcher> watcher;
+    {
+        std::lock_guard<std::mutex> hold(g_registryLock);
+        std::lock_guard<std::mutex> holdItems(lock_);
+        bars_.erase(std::remove(bars_.begin(), bars_.end(), bar), bars_.end());
+        if (!bars_.empty()) return;
+        // The next bar reads the files again.
+        auto& registry = Registry();
+        auto found = registry.find(FolderKey(appData_));
+        if (found != registry.end() && found->second.lock().get() == this) registry.erase(found);
+        watcher = std::move(watcher_);
+    }
+    if (watcher) watcher->Cancel();
+}
+
+bool SharedItems::Loaded() noexcept {
+    std::lock_guard<std::mutex> hold(lock_);
+    return loaded_;
+}
+
+BarFileState SharedItems::ItemsState() noexcept {
+    std::lock_guard<std::mutex> hold(lock_);
+    return state_;
+}
+
+UINT64 SharedItems::Revision() noexcept {
+    std::lock_guard<std::mutex> hold(lock_);
+    return revision_;
+}
+
+std::vector<MergeRow> SharedItems::RowsLocked() const {
+    std::vector<MergeRow> rows;
+    rows.reserve(rows_.size());
+    for (const SharedRow& row : rows_) rows.push_back(row.AsMergeRow());
+    AssignSeparatorKeys(rows);
+    return rows;
+}
+
+void SharedItems::TellBarsLocked(UINT message, HWND except) noexcept {
+    for (HWND bar : bars_)
+        if (bar != except) ::PostMessageW(bar, message, 0, 0);
+}
+
+// The rows become the shared ones: a new revision every bar takes.
+void SharedItems::SettleRowsLocked(std::vector<SharedRow> rows, HWND except) {
+    rows_ = std::move(rows);
+    ++revision_;
+    TellBarsLocked(kSharedRowsMessage, except);
+}
+
+bool SharedItems::Adopt(std::vector<SharedRow> rows, BarFileState state, const FileStamp& stamp, bool replace,
+                        HWND from) noexcept {
+    try {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (loaded_ && !replace) return false;
+        for (SharedRow& row : rows) row.key = row.separator ? 0 : row.key;
+        adopted_ = rows;
+        adoptedStamp_ = stamp;
+        baseKnown_ = false;
+        loaded_ = true;
+        state_ = state;
+        dirty_ = false;
+        SettleRowsLocked(std::move(rows), from);
+    } catch (...) {
+        return false;
+    }
+    if (watcher_) watcher_->Wake();
+    return true;
+}
+
+SharedItems::View SharedItems::Take(const std::function<bool(const MergeRow&)>& needs) noexcept {
+    View view;
+    try {
+        std::lock_guard<std::mutex> hold(lock_);
+        view.revision = revision_;
+        view.rows = RowsLocked();
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            if (rows_[i].separator || !needs(view.rows[i])) continue;
+            view.data.emplace(rows_[i].key, rows_[i]);
+        }
+    } catch (...) {
+        view = View();
+    }
+    return view;
+}
+
+void SharedItems::Publish(HWND from, const std::vector<MergeRow>& base, const std::vector<MergeRow>& mine,
+                          const std::function<SharedRow(const MergeRow&)>& rowOf) noexcept {
+    try {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!loaded_) return;
+        const std::vector<MergeRow> theirs = RowsLocked();
+        const std::vector<MergedRow> merged = MergeRows(base, mine, theirs);
+        std::unordered_map<UINT64, size_t> theirsAt;
+        for (size_t i = 0; i < theirs.size(); ++i) theirsAt.emplace(theirs[i].key, i);
+        std::unordered_map<UINT64, const MergeRow*> mineRows;
+        for (const MergeRow& row : mine) mineRows.emplace(row.key, &row);
+        std::vector<SharedRow> rows;
+        rows.reserve(merged.size());
+        for (const MergedRow& row : merged) {
+            if (row.side == MergeSide::Theirs) {
+                rows.push_back(rows_[theirsAt.at(row.key)]);
+            } else {
+                rows.push_back(rowOf(*mineRows.at(row.key)));
+            }
+        }
+        std::vector<MergeRow> after;
+        after.reserve(rows.size());
+        for (const SharedRow& row : rows) after.push_back(row.AsMergeRow());
+        AssignSeparatorKeys(after);
+        if (SameRows(after, theirs)) return;
+        dirty_ = true;
+        SettleRowsLocked(std::move(rows), from);
+    } catch (...) {
+        // Memory ran out: the shared rows stay as they were; the bar takes them.
+        return;
+    }
+    if (watcher_) watcher_->Wake();
+}
+
+void SharedItems::NoteIcon(UINT64 key, int size, const SharedIcon& icon) noexcept {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (SharedRow& row : rows_) {
+        if (row.key != key || row.separator) continue;
+        row.icon = icon;
+        row.iconSize = size;
+        return;
+    }
+}
+
+void SharedItems::SettingsWritten(HWND from) noexcept {
+    const FileStamp stamp = FileStamp::Of(settingsPath_);
+    std::lock_guard<std::mutex> hold(lock_);
+    settingsStamp_ = stamp;
+    TellBarsLocked(kSharedSettingsMessage, from);
+}
+
+bool SharedItems::SaveNow(bool changed) noexcept {
+    try {
+        bool write = changed;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (!loaded_) return false;
+            write = write || dirty_;
+        }
+        if (!write && FileStamp::Glance(itemsPath_).present) return false;
+        return SyncFile(true);
+    } catch (...) {
+        return false;
+    }
+}
+
+void SharedItems::Tick() noexcept {
+    try {
+        bool save = false, look = false;
+        FileStamp known;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (!loaded_) return;
+            save = dirty_;
+            look = !baseKnown_;
+            known = fileStamp_;
+        }
+        if (save || look || !FileStamp::Glance(itemsPath_).SameAtAGlance(known)) SyncFile(save);
+        ResolveWaiting();
+        // The settings: another process wrote them.
+        const FileStamp settings = FileStamp::Glance(settingsPath_);
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!settings.SameAtAGlance(settingsStamp_)) {
+            settingsStamp_ = settings;
+            TellBarsLocked(kSharedSettingsMessage, nullptr);
+        }
+    } catch (...) {
+        // Memory ran out: the next turn tries again.
+    }
+}
+
+bool SharedItems::SyncFile(bool write) {
+    std::lock_guard<std::mutex> saving(saveLock_);
+    std::vector<SharedRow> before;
+    UINT64 revisionBefore = 0;
+    BarFileState state;
+    std::vector<SharedRow> adopted;
+    bool baseKnown = false;
+    FileStamp adoptedStamp, known;
+    std::vector<MergeRow> base;
+    std::vector<StoredRow> baseText;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!loaded_) return false;
+        before = rows_;
+        revisionBefore = revision_;
+        state = state_;
+        baseKnown = baseKnown_;
+        if (!baseKnown) {
+            adopted = adopted_;
+            adoptedStamp = adoptedStamp_;
+        }
+        base = fileBase_;
+        baseText = fileBaseText_;
+        known = fileStamp_;
+    }
+    // Until the file was looked at once, the rows the bar read from it stand
+    // for it, as it looked before that read.
+    if (!baseKnown) {
+        base = TextRows(adopted, baseText);
+        known = adoptedStamp;
+        known.hash = 0;  // only a glance: the bytes are read below
+    }
+    const bool writable = BarFileWritable(state);
+    std::vector<StoredRow> mineText;
+    const std::vector<MergeRow> mine = TextRows(before, mineText);
+
+    SessionFileLock files(NavitrelFolderPath(appData_), kSessionFileLockWaitMs);
+    if (!files.Held()) return false;  // another process writes: the next turn tries again
+    FileStamp now = FileStamp::Of(itemsPath_);
+    std::vector<MergeRow> theirs = base;
+    std::vector<StoredRow> theirsText = baseText;
+    const bool unchanged = baseKnown ? now == known : now.SameAtAGlance(known) && now.present == known.present;
+    if (!unchanged && now.present) {
+        std::vector<StoredRow> read;
+        if (ReadStoredRows(itemsPath_, read)) {
+            theirsText = std::move(read);
+            theirs.clear();
+            for (const StoredRow& row : theirsText)
+                theirs.push_back(MergeRow{0, StoredRowContent(row), row.separator});
+            MatchKeys(base, theirs);
+        } else if (writable) {
+            // Written over by something that is no items file: set aside as
+            // at a load, then the shared rows are written in its place.
+            const BarFileState aside = SetAsideUnreadable(itemsPath_);
+            if (aside != BarFileState::SetAside) {
+                std::lock_guard<std::mutex> hold(lock_);
+                state_ = aside;
+                return false;
+            }
+            write = true;
+        }
+    }
+    const std::vector<MergedRow> merged = MergeRows(base, mine, theirs);
+    std::unordered_map<UINT64, size_t> mineAt, theirsAt;
+    for (size_t i = 0; i < mine.size(); ++i) mineAt.emplace(mine[i].key, i);
+    for (size_t i = 0; i < theirs.size(); ++i) theirsAt.emplace(theirs[i].key, i);
+    std::vector<StoredRow> mergedText;
+    std::vector<MergeRow> mergedRows;
+    mergedText.reserve(merged.size());
+    for (const MergedRow& row : merged) {
+        const bool fromMine = row.side == MergeSide::Mine;
+        mergedText.push_back(fromMine ? mineText[mineAt.at(row.key)] : theirsText[theirsAt.at(row.key)]);
+        mergedRows.push_back(fromMine ? mine[mineAt.at(row.key)] : theirs[theirsAt.at(row.key)]);
+    }
+    // Written when asked, or when the file lacks something of this process's.
+    const bool needWrite = write || !SameRows(mergedRows, theirs) || !now.present;
+    bool written = false;
+    if (needWrite && writable && (write || now.present || !mergedText.empty())) {
+        EnsureNavitrelFolder(appData_);
+        written = WriteStoredRows(itemsPath_, mergedText);
+        if (written) now = FileStamp::Of(itemsPath_);
+    }
+    const bool tookTheirs = !SameRows(mergedRows, mine);
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        fileBase_ = mergedRows;
+        fileBaseText_ = mergedText;
+        fileStamp_ = now;
+        baseKnown_ = true;
+        adopted_.clear();
+        if (written || !needWrite) dirty_ = revision_ != revisionBefore;
+    }
+    if (tookTheirs) TakeFileRows(before, revisionBefore, merged, mergedText, mine, mineText);
+    return written;
+}
+
+// What the file brought goes into the shared rows: rows this process had
+// keep their targets and icons; rows new or changed in the file wait for
+// their stored paths to be resolved. A bar that published meanwhile keeps
+// its change (merged once more).
+void SharedItems::TakeFileRows(const std::vector<SharedRow>& before, UINT64 revisionBefore,
+                               const std::vector<MergedRow>& merged, const std::vector<StoredRow>& mergedText,
+                               const std::vector<MergeRow>& beforeText, const std::vector<StoredRow>&) {
+    std::unordered_map<UINT64, size_t> beforeAt;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (!before[i].separator) beforeAt.emplace(before[i].key, i);
+    std::unordered_map<UINT64, UINT64> beforeContent;
+    for (const MergeRow& row : beforeText) beforeContent.emplace(row.key, row.content);
+    std::vector<SharedRow> taken;
+    taken.reserve(merged.size());
+    for (size_t i = 0; i < merged.size(); ++i) {
+        const StoredRow& text = mergedText[i];
+        auto had = beforeAt.find(merged[i].key);
+        auto content = beforeContent.find(merged[i].key);
+        if (!text.separator && had != beforeAt.end() && content != beforeContent.end() &&
+            content->second == StoredRowContent(text)) {
+            taken.push_back(before[had->second]);
+        } else {
+            taken.push_back(RowFromStored(text.separator ? 0 : merged[i].key, text));
+        }
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    if (revision_ == revisionBefore) {
+        SettleRowsLocked(std::move(taken), nullptr);
+        return;
+    }
+    // Bars changed the rows while the file was merged: their change on top.
+    std::vector<MergeRow> baseRows, theirsRows;
+    for (const SharedRow& row : before) baseRows.push_back(row.AsMergeRow());
+    for (const SharedRow& row : taken) theirsRows.push_back(row.AsMergeRow());
+    AssignSeparatorKeys(baseRows);
+    AssignSeparatorKeys(theirsRows);
+    const std::vector<MergeRow> mineRows = RowsLocked();
+    const std::vector<MergedRow> again = MergeRows(baseRows, mineRows, theirsRows);
+    std::unordered_map<UINT64, size_t> mineAt, theirsAt;
+    for (size_t i = 0; i < mineRows.size(); ++i) mineAt.emplace(mineRows[i].key, i);
+    for (size_t i = 0; i < theirsRows.size(); ++i) theirsAt.emplace(theirsRows[i].key, i);
+    std::vector<SharedRow> rows;
+    for (const MergedRow& row : again)
+        rows.push_back(row.side == MergeSide::Mine ? rows_[mineAt.at(row.key)] : taken[theirsAt.at(row.key)]);
+    dirty_ = true;
+    SettleRowsLocked(std::move(rows), nullptr);
+}
+
+// The stored paths of rows the file brought are resolved here, off every
+// bar's thread; a path that does not resolve leaves its row unavailable.
+void SharedItems::ResolveWaiting() {
+    std::vector<std::pair<UINT64, std::wstring>> waiting;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const SharedRow& row : rows_)
+            if (row.waiting) waiting.emplace_back(row.key, row.unresolvedPath);
+    }
+    if (waiting.empty()) return;
+    std::vector<std::pair<UINT64, std::shared_ptr<ShellPidl>>> found;
+    for (const auto& row : waiting) {
+        auto target = std::make_shared<ShellPidl>();
+        if (!target->ParsePath(row.second.c_str())) target.reset();
+        found.emplace_back(row.first, std::move(target));
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    std::unordered_map<UINT64, size_t> at;
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (!rows_[i].separator) at.emplace(rows_[i].key, i);
+    bool changed = false;
+    for (auto& resolved : found) {
+        auto where = at.find(resolved.first);
+        if (where == at.end()) continue;  // removed meanwhile
+        SharedRow& row = rows_[where->second];
+        if (!row.waiting) continue;
+        row.waiting = false;
+        if (resolved.second) {
+            row.target = std::move(resolved.second);
+            row.unresolvedPath.clear();
+            row.content = ItemContent(row.name, row.target->Get(), row.unresolvedPath, row.imagePath);
+        }
+        changed = true;
+    }
+    if (changed) {
+        ++revision_;
+        TellBarsLocked(kSharedRowsMessage, nullptr);
+    }
+}
