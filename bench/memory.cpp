@@ -18,8 +18,10 @@
 // The ratio bar / floor is printed for each size (goal: at most 2.0), and the
 // icons the process's icon cache holds against the distinct icon locations of
 // the rows' files (one icon each, at the one size the bar asks for; goal: at
-// most 1.0). A bar that does not come to hold every row with its target makes
-// the benchmark fail (FAILED, exit status 1).
+// most 1.0). Beside them it prints how many threads the bar keeps and what one
+// thread that only waits adds to the process, which is much of a small bar's
+// figure here. A bar that does not come to hold every row with its target
+// makes the benchmark fail (FAILED, exit status 1).
 #include <windows.h>
 #include <ole2.h>
 #include <shlobj.h>
@@ -61,6 +63,7 @@ struct Figures {
     int icons = -1;    // icons in the process's cache (bar only)
     int distinct = -1; // distinct icon locations of the rows' files (bar only)
     int threads = 0;   // threads the bar keeps (bar only)
+    unsigned long long threadBytes = 0;  // what one idle thread costs here (bar only)
 };
 
 int ThreadCount() {
@@ -94,6 +97,26 @@ int WaitForThreads(int before) {
         kSettleTimeoutMs);
     bench::PumpFor(100);
     return ThreadCount() - before;
+}
+
+DWORD WINAPI WaitForStop(void* stop) {
+    ::WaitForSingleObject(static_cast<HANDLE>(stop), INFINITE);
+    return 0;
+}
+
+// The private bytes one more thread that only waits adds to this process
+// (its stack among them): what each thread a bar keeps costs here.
+unsigned long long IdleThreadBytes() {
+    UniqueKernelHandle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!stop) return 0;
+    const unsigned long long before = bench::PrivateBytes();
+    UniqueKernelHandle thread(::CreateThread(nullptr, 0, WaitForStop, stop.Get(), 0, nullptr));
+    if (!thread) return 0;
+    ::Sleep(100);
+    const unsigned long long after = bench::PrivateBytes();
+    ::SetEvent(stop.Get());
+    ::WaitForSingleObject(thread.Get(), INFINITE);
+    return after > before ? after - before : 0;
 }
 
 // Opens a bar on the items file and delivers messages until its load ended
@@ -168,6 +191,7 @@ int Measure(bool measureBar, int rows) {
             figures.opening = bar.RowsThatOpen();
             figures.icons = int(CachedIconCount() - iconsBefore);
             figures.distinct = DistinctIconLocations(sources, rows);
+            figures.threadBytes = IdleThreadBytes();
             bar.Close();
         } else {
             std::vector<FloorRow> held(static_cast<size_t>(rows));
@@ -184,8 +208,8 @@ int Measure(bool measureBar, int rows) {
             figures.opening = figures.rows;
         }
     }
-    std::printf("%s %llu %d %d %d %d %d\n", kFiguresLine, figures.bytes, figures.rows, figures.opening,
-                figures.icons, figures.distinct, figures.threads);
+    std::printf("%s %llu %d %d %d %d %d %llu\n", kFiguresLine, figures.bytes, figures.rows, figures.opening,
+                figures.icons, figures.distinct, figures.threads, figures.threadBytes);
     std::fflush(stdout);
     return 0;
 }
@@ -226,8 +250,9 @@ bool RunMeasuring(const std::wstring& arguments, Figures& figures) {
         std::printf("measuring process %ls ended with %lu: %s\n", arguments.c_str(), exitCode, output.c_str());
         return false;
     }
-    return std::sscanf(output.c_str() + at + sizeof(kFiguresLine) - 1, "%llu %d %d %d %d %d", &figures.bytes,
-                       &figures.rows, &figures.opening, &figures.icons, &figures.distinct, &figures.threads) == 6;
+    return std::sscanf(output.c_str() + at + sizeof(kFiguresLine) - 1, "%llu %d %d %d %d %d %llu", &figures.bytes,
+                       &figures.rows, &figures.opening, &figures.icons, &figures.distinct, &figures.threads,
+                       &figures.threadBytes) == 7;
 }
 
 void MeasureCase(bench::BenchReport& report, int rows) {
@@ -238,10 +263,12 @@ void MeasureCase(bench::BenchReport& report, int rows) {
         report.Fail(bench::Text("%d rows: a measuring process failed", rows));
         return;
     }
-    std::printf("%5d rows: bar %8.1f KB (%.0f bytes a row, %d thread(s) kept), floor %8.1f KB (%.0f bytes a row); "
-                "icons cached %d, distinct icon locations %d\n",
-                rows, double(bar.bytes) / 1024, double(bar.bytes) / rows, bar.threads, double(floor.bytes) / 1024,
+    std::printf("%5d rows: bar %8.1f KB (%.0f bytes a row), floor %8.1f KB (%.0f bytes a row); icons cached %d, "
+                "distinct icon locations %d\n",
+                rows, double(bar.bytes) / 1024, double(bar.bytes) / rows, double(floor.bytes) / 1024,
                 double(floor.bytes) / rows, bar.icons, bar.distinct);
+    std::printf("      the bar keeps %d thread(s) of its own; one more thread that only waits adds %.1f KB here\n",
+                bar.threads, double(bar.threadBytes) / 1024);
     report.Ratio(bench::Text("memory %d rows: bar / floor", rows), double(bar.bytes) / double(floor.bytes ? floor.bytes : 1),
                  2.0);
     report.Ratio(bench::Text("icons %d rows: cached / distinct locations", rows),
