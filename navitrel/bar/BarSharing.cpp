@@ -7,6 +7,7 @@
 // them, the same way.
 #include "bar/BarWindow.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "model/ShortcutItem.h"
@@ -126,6 +127,16 @@ void BarWindow::ApplySharedRows(SharedItems::View& view) {
     const BarItem* selectedItem = items_.At(SelectedRow());
     const UINT64 selectedKey = selectedItem ? selectedItem->identity : 0;
 
+    // Nothing differs: only the rows as last taken move on.
+    const std::vector<MergeRow> shown = RowsToShare();
+    if (shown.size() == view.rows.size() &&
+        std::equal(shown.begin(), shown.end(), view.rows.begin(), [](const MergeRow& a, const MergeRow& b) {
+            return a.key == b.key && a.content == b.content;
+        })) {
+        sharedBase_ = std::move(view.rows);
+        return;
+    }
+
     ItemList::Loading loading(items_);
     ScopedRedrawOff quiet(hwnd_, true);
     std::unordered_set<UINT64> wanted;
@@ -134,14 +145,16 @@ void BarWindow::ApplySharedRows(SharedItems::View& view) {
     std::unordered_set<UINT64> present;
     for (int row = items_.Count() - 1; row >= 0; --row) {
         if (items_.IsSeparator(row)) continue;
+        if (items_.IsSpacer(row)) continue;  // a gap of a drag in hand stays
         const BarItem* item = items_.At(row);
-        if (!item || items_.IsSpacer(row) || !wanted.count(item->identity))
+        if (!item || !wanted.count(item->identity))
             items_.Remove(row, true);
         else
             present.insert(item->identity);
     }
     int at = 0;
     for (const MergeRow& want : view.rows) {
+        while (at < items_.Count() && items_.IsSpacer(at)) ++at;
         if (want.separator) {
             if (!(at < items_.Count() && items_.IsSeparator(at))) items_.InsertSeparator(at);
             ++at;
@@ -162,7 +175,8 @@ void BarWindow::ApplySharedRows(SharedItems::View& view) {
         }
         ++at;
     }
-    while (items_.Count() > at) items_.Remove(items_.Count() - 1, true);
+    for (int row = items_.Count() - 1; row >= at; --row)
+        if (!items_.IsSpacer(row)) items_.Remove(row, true);
     sharedBase_ = std::move(view.rows);
     sharedChanges_ = items_.ChangeCount();
 
@@ -201,7 +215,8 @@ bool BarWindow::BusyForSharing() const noexcept {
 }
 
 void BarWindow::NoteChangesToShare() noexcept {
-    if (!shared_ || !hwnd_ || publishPosted_ || items_.ChangeCount() == sharedChanges_) return;
+    // A bar that waits to be free looks again with its timer.
+    if (!shared_ || !hwnd_ || publishPosted_ || sharingTimer_ || items_.ChangeCount() == sharedChanges_) return;
     publishPosted_ = ::PostMessageW(hwnd_, kPublishRowsMessage, 0, 0) != FALSE;
 }
 
@@ -250,10 +265,9 @@ void BarWindow::OnSharedRows() {
     if (BusyForSharing()) {
         rowsWaiting_ = true;
         RetrySharingLater();
-    } else if (items_.ChangeCount() != sharedChanges_) {
-        PublishRows();
     } else {
-        TakeSharedRows();
+        // Whatever the bar changed goes in first, then the new rows come.
+        PublishRows();
     }
 }
 
@@ -270,11 +284,7 @@ void BarWindow::OnSharingTimer() {
     if (BusyForSharing()) return;  // looks again at the next tick
     ::KillTimer(hwnd_, kSharingTimer);
     sharingTimer_ = false;
-    if (items_.ChangeCount() != sharedChanges_ || shareWhenLoaded_) {
-        PublishRows();
-    } else if (rowsWaiting_) {
-        TakeSharedRows();
-    }
+    if (items_.ChangeCount() != sharedChanges_ || shareWhenLoaded_ || rowsWaiting_) PublishRows();
     rowsWaiting_ = false;
     if (settingsWaiting_) {
         settingsWaiting_ = false;

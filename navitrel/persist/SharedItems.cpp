@@ -153,6 +153,9 @@ void SharedItems::TellBarsLocked(UINT message, HWND except) noexcept {
 // The rows become the shared ones: a new revision every bar takes.
 void SharedItems::SettleRowsLocked(std::vector<SharedRow> rows, HWND except) {
     rows_ = std::move(rows);
+    rowAt_.clear();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (!rows_[i].separator) rowAt_.emplace(rows_[i].key, i);
     ++revision_;
     TellBarsLocked(kSharedRowsMessage, except);
 }
@@ -229,12 +232,11 @@ void SharedItems::Publish(HWND from, const std::vector<MergeRow>& base, const st
 
 void SharedItems::NoteIcon(UINT64 key, int size, const SharedIcon& icon) noexcept {
     std::lock_guard<std::mutex> hold(lock_);
-    for (SharedRow& row : rows_) {
-        if (row.key != key || row.separator) continue;
-        row.icon = icon;
-        row.iconSize = size;
-        return;
-    }
+    auto found = rowAt_.find(key);
+    if (found == rowAt_.end()) return;
+    SharedRow& row = rows_[found->second];
+    row.icon = icon;
+    row.iconSize = size;
 }
 
 void SharedItems::SettingsWritten(HWND from) noexcept {
@@ -334,6 +336,12 @@ bool SharedItems::SyncFile(bool write) {
             for (const StoredRow& row : theirsText)
                 theirs.push_back(MergeRow{0, StoredRowContent(row), row.separator});
             MatchKeys(base, theirs);
+        } else if (!write) {
+            // Something that is no items file: left alone until this
+            // process has a change to write.
+            std::lock_guard<std::mutex> hold(lock_);
+            fileStamp_ = now;
+            return false;
         } else if (writable) {
             // Written over by something that is no items file: set aside as
             // at a load, then the shared rows are written in its place.
@@ -359,9 +367,9 @@ bool SharedItems::SyncFile(bool write) {
         mergedRows.push_back(fromMine ? mine[mineAt.at(row.key)] : theirs[theirsAt.at(row.key)]);
     }
     // Written when asked, or when the file lacks something of this process's.
-    const bool needWrite = write || !SameRows(mergedRows, theirs) || !now.present;
+    const bool needWrite = write || (now.present && !SameRows(mergedRows, theirs));
     bool written = false;
-    if (needWrite && writable && (write || now.present || !mergedText.empty())) {
+    if (needWrite && writable) {
         EnsureNavitrelFolder(appData_);
         written = WriteStoredRows(itemsPath_, mergedText);
         if (written) now = FileStamp::Of(itemsPath_);

@@ -132,6 +132,7 @@ private:
     std::mutex lock_;
     std::vector<HWND> bars_;
     std::vector<SharedRow> rows_;
+    std::unordered_map<UINT64, size_t> rowAt_;  // shortcut key -> index in rows_
     UINT64 revision_ = 0;
     bool loaded_ = false;
     BarFileState state_ = BarFileState::Absent;

@@ -74,6 +74,11 @@ TEST_F(BarDrags, ReleasePlacesTheRow) {
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetRows({L"Anna", L"Bruno", L"Clara", L"-", L"Dora"});
+        // The rows as the file holds them before the drag.
+        ::DeleteFileW(appData_.ItemsFile().c_str());
+        band_->WriteItemsFile(true);
+        const std::string before = testsupport::ReadFileBytes(appData_.ItemsFile());
+        ASSERT_FALSE(before.empty());
         const int separatorHeight = int(Settings().SeparatorRowHeight());
         const int shortcutHeight = int(Settings().ShortcutRowHeight());
         const bool separator = c.from == 3;
@@ -100,7 +105,15 @@ TEST_F(BarDrags, ReleasePlacesTheRow) {
         }
         EXPECT_EQ(band_->CurrentDrag(), nullptr);
         EXPECT_FALSE(band_->Dragging());
-        EXPECT_FALSE(FileExists(appData_.ItemsFile())) << "a drag writes no file";
+        // A drag that changed the order is written soon; one that did not leaves the file as it was.
+        const bool moved = c.after != Names{L"Anna", L"Bruno", L"Clara", L"-", L"Dora"};
+        if (moved) {
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return testsupport::ReadFileBytes(appData_.ItemsFile()) != before; }, 5000))
+                << "the new order is written";
+        } else {
+            PumpFor(1000);
+            EXPECT_EQ(testsupport::ReadFileBytes(appData_.ItemsFile()), before) << "a drag that changed nothing writes nothing";
+        }
         EXPECT_EQ(OpensEndingWithSentinel(), 1) << "a drag opens nothing: only the sentinel click opened";
         Park();
     }

@@ -244,7 +244,12 @@ TEST_F(ContextMenu, SaveAndReloadBringBackTheSavedRows) {
     const std::wstring itemsFile = testsupport::ShellAppDataPath() + L"\\Navitrel\\Navitrel - Items.xml";
     EXPECT_TRUE(testsupport::FileExists(itemsFile));
 
-    RunMenu(f_.Bar(), below, choose(L"Add Seperator"));
+    {
+        // Changes made through the bar are written as they happen: these,
+        // made behind its back, are what the file does not hold.
+        ItemList::Loading notSaved(f_.Band().Items());
+        ItemList(f_.Bar(), f_.Band().Settings()).InsertSeparator(-1);
+    }
     ItemList(f_.Bar()).At(0)->name = L"Renamed, not saved";
     f_.Band().Settings().ItemSize = 64;
     ASSERT_NE(f_.RowTargets(), saved);
