@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
+#include "BenchReport.h"
+#include "SampleFiles.h"
 #include "model/BarItem.h"
 #include "model/IconCache.h"
 #include "model/IconWorker.h"
@@ -29,51 +32,14 @@
 
 namespace {
 
+using bench::Median;
+using bench::Milliseconds;
+using bench::Now;
+
 constexpr int kShortcuts = 1000;
 constexpr int kRounds = 7;
-const wchar_t* const kTypes[] = {L"txt", L"bmp", L"exe", L"ini", L"dll", L"bat", L"htm", L"xml", L"png", L"wav"};
-constexpr int kTypeCount = int(sizeof(kTypes) / sizeof(kTypes[0]));
-
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    LARGE_INTEGER f{};
-    ::QueryPerformanceFrequency(&f);
-    return double(to.QuadPart - from.QuadPart) * 1000.0 / double(f.QuadPart);
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now{};
-    ::QueryPerformanceCounter(&now);
-    return now;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-class SampleFiles {
-public:
-    SampleFiles() {
-        wchar_t temp[MAX_PATH] = L"";
-        ::GetTempPathW(MAX_PATH, temp);
-        folder_ = std::wstring(temp) + L"navitrel-bench-icons-" + std::to_wstring(::GetCurrentProcessId());
-        ::CreateDirectoryW(folder_.c_str(), nullptr);
-        for (int i = 0; i < kShortcuts; ++i) {
-            const std::wstring path = folder_ + L"\\file " + std::to_wstring(i) + L"." + kTypes[i % kTypeCount];
-            UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-            if (file) paths_.push_back(path);
-        }
-    }
-    ~SampleFiles() {
-        for (const std::wstring& path : paths_) ::DeleteFileW(path.c_str());
-        ::RemoveDirectoryW(folder_.c_str());
-    }
-    const std::vector<std::wstring>& Paths() const { return paths_; }
-
-private:
-    std::wstring folder_;
-    std::vector<std::wstring> paths_;
-};
+const std::vector<std::wstring> kTypes = {L"txt", L"bmp", L"exe", L"ini", L"dll", L"bat", L"htm", L"xml", L"png", L"wav"};
+const int kTypeCount = int(kTypes.size());
 
 // The bar's side: items waiting for icons, matched by identity as they arrive.
 struct Receiver {
@@ -138,9 +104,9 @@ double FloorRound(const std::vector<ShellPidl>& targets) {
 
 int wmain() {
     if (FAILED(::OleInitialize(nullptr))) return 2;
-    int result = 0;
+    bench::BenchReport report;
     {
-        SampleFiles samples;
+        bench::SampleFiles samples(L"icons", kShortcuts, kTypes);
         std::vector<ShellPidl> targets;
         std::vector<std::unique_ptr<BarItem>> items;
         for (const std::wstring& path : samples.Paths()) {
@@ -172,9 +138,10 @@ int wmain() {
                     kTypeCount, int(targets.size()));
         std::printf("bar      median %9.1f ms  (background loader until every icon is delivered; %d icons cached)\n",
                     Median(bar), int(icons));
-        std::printf("ratio    icons / floor = %.3f (goal <= 1.2)\n", Median(bar) / Median(floor));
-        if (int(items.size()) != kShortcuts) result = 1;
+        report.Ratio("icons / floor", Median(bar) / Median(floor), 1.2);
+        if (int(items.size()) != kShortcuts)
+            report.Fail(bench::Text("%d of %d shortcuts were made", int(items.size()), kShortcuts));
     }
     ::OleUninitialize();
-    return result;
+    return report.ExitCode();
 }

@@ -22,10 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "BarFilesAside.h"
+#include "BenchClock.h"
+#include "BenchReport.h"
+#include "SampleFiles.h"
 #include "model/ItemList.h"
 #include "model/ShellPidl.h"
 #include "model/ShortcutItem.h"
-#include "persist/BarFilePaths.h"
 #include "model/BarSettings.h"
 #include "persist/ItemsFile.h"
 #include "persist/XmlDom.h"
@@ -33,73 +36,12 @@
 
 namespace {
 
+using bench::Median;
+using bench::Milliseconds;
+using bench::Now;
+
 constexpr int kShortcuts = 1000;
 constexpr int kRounds = 7;
-
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    static const double frequency = [] {
-        LARGE_INTEGER f{};
-        ::QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / frequency;
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now{};
-    ::QueryPerformanceCounter(&now);
-    return now;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// A folder of kShortcuts small files under %TEMP%, removed at the end.
-class SampleFiles {
-public:
-    SampleFiles() {
-        wchar_t temp[MAX_PATH] = L"";
-        ::GetTempPathW(MAX_PATH, temp);
-        folder_ = std::wstring(temp) + L"navitrel-bench-items-" + std::to_wstring(::GetCurrentProcessId());
-        ::CreateDirectoryW(folder_.c_str(), nullptr);
-        for (int i = 0; i < kShortcuts; ++i) {
-            const std::wstring path = folder_ + L"\\document " + std::to_wstring(i) + L".txt";
-            UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-            if (file) paths_.push_back(path);
-        }
-    }
-    ~SampleFiles() {
-        for (const std::wstring& path : paths_) ::DeleteFileW(path.c_str());
-        ::RemoveDirectoryW(folder_.c_str());
-    }
-    const std::vector<std::wstring>& Paths() const { return paths_; }
-
-private:
-    std::wstring folder_;
-    std::vector<std::wstring> paths_;
-};
-
-// The prefix's own items file is kept aside while the benchmark writes its own.
-class ItemsFileAside {
-public:
-    explicit ItemsFileAside(const std::wstring& path) : path_(path), aside_(path + L".bench-aside") {
-        had_ = ::MoveFileExW(path_.c_str(), aside_.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-    }
-    ~ItemsFileAside() {
-        if (had_) {
-            ::MoveFileExW(aside_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
-        } else {
-            ::DeleteFileW(path_.c_str());
-        }
-    }
-
-private:
-    std::wstring path_;
-    std::wstring aside_;
-    bool had_ = false;
-};
 
 HWND MakeList() {
     return ::CreateWindowExW(0, L"LISTBOX", L"", WS_POPUP | LBS_HASSTRINGS | LBS_OWNERDRAWVARIABLE, 0, 0, 200, 600,
@@ -109,6 +51,7 @@ HWND MakeList() {
 struct BarFigures {
     double save = 0;
     double load = 0;
+    int rowsLoaded = 0;  // rows the loaded bar held
 };
 
 BarFigures BarRound(HWND full, HWND empty, const BarSettings& settings) {
@@ -120,6 +63,7 @@ BarFigures BarRound(HWND full, HWND empty, const BarSettings& settings) {
     LARGE_INTEGER loaded = Now();
     figures.save = Milliseconds(start, saved);
     figures.load = Milliseconds(saved, loaded);
+    figures.rowsLoaded = int(::SendMessageW(empty, LB_GETCOUNT, 0, 0));
     ItemList(empty).FreeAll();
     return figures;
 }
@@ -205,16 +149,15 @@ FloorFigures FloorRound(const std::vector<std::wstring>& paths, const std::wstri
 
 int wmain() {
     if (FAILED(::OleInitialize(nullptr))) return 2;
-    int result = 0;
+    bench::BenchReport report;
     {
-        const std::wstring appData = AppDataFolderPath(nullptr);
-        if (appData.empty()) {
-            std::fprintf(stderr, "no application-data folder\n");
-            return 1;
+        bench::BarFilesAside files;
+        bench::SampleFiles samples(L"items", kShortcuts);
+        if (!files.Ready() || !samples.Made()) {
+            report.Fail("no application-data folder, or the sample files could not be made");
+            ::OleUninitialize();
+            return report.ExitCode();
         }
-        EnsureNavitrelFolder(appData);
-        ItemsFileAside aside(ItemsFilePath(appData));
-        SampleFiles samples;
         BarSettings settings;
         UniqueHWnd full(MakeList());
         UniqueHWnd empty(MakeList());
@@ -226,14 +169,16 @@ int wmain() {
             targets.push_back(std::move(target));
         }
         const int rows = int(::SendMessageW(full.Get(), LB_GETCOUNT, 0, 0));
-        const std::wstring floorFile = NavitrelFolderPath(appData) + L"bench-floor.xml";
+        const std::wstring floorFile = files.Folder() + L"bench-floor.xml";
 
         // One warm-up round of each, then alternating rounds.
         BarRound(full.Get(), empty.Get(), settings);
         FloorRound(samples.Paths(), floorFile);
         std::vector<double> bar, save, load, floor, floorLoad;
+        int shortRounds = 0;
         for (int round = 0; round < kRounds; ++round) {
             const BarFigures figures = BarRound(full.Get(), empty.Get(), settings);
+            if (figures.rowsLoaded != rows) ++shortRounds;
             bar.push_back(figures.save + figures.load);
             save.push_back(figures.save);
             load.push_back(figures.load);
@@ -249,11 +194,13 @@ int wmain() {
                     rows);
         std::printf("bar      median %9.1f ms  (save %.1f ms + load %.1f ms)\n", Median(bar), Median(save),
                     Median(load));
-        std::printf("ratio    bar / floor = %.3f (goal <= 1.5)\n", Median(bar) / Median(floor));
+        report.Ratio("bar / floor", Median(bar) / Median(floor), 1.5);
         std::printf("floor    load median %9.1f ms  (DOM load + %d ParseDisplayName)\n", Median(floorLoad), rows);
-        std::printf("ratio    rows at once: load / floor load = %.3f (goal <= 1.5)\n", Median(load) / Median(floorLoad));
-        if (rows != kShortcuts) result = 1;
+        report.Ratio("rows at once: load / floor load", Median(load) / Median(floorLoad), 1.5);
+        if (rows != kShortcuts) report.Fail(bench::Text("the bar held %d of %d shortcuts", rows, kShortcuts));
+        if (shortRounds > 0)
+            report.Fail(bench::Text("in %d round(s) the file read back did not give every row", shortRounds));
     }
     ::OleUninitialize();
-    return result;
+    return report.ExitCode();
 }

@@ -25,7 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
+#include "BenchReport.h"
 #include "PictureFile.h"
+#include "SampleFiles.h"
 #include "model/BarItem.h"
 #include "model/ItemList.h"
 #include "bar/RowPainter.h"
@@ -39,6 +42,8 @@ namespace gdip = Gdiplus::DllExports;
 
 namespace {
 
+using bench::Milliseconds;
+
 constexpr int kRows = 50;
 constexpr int kPictureEdge = 256;
 constexpr int kItemSize = 48;             // default image box edge
@@ -46,15 +51,6 @@ constexpr int kRowHeight = kItemSize + 5;
 constexpr int kRowWidth = 200;
 constexpr int kRounds = 30;
 constexpr COLORREF kBackground = RGB(0xF0, 0xF0, 0xF0);
-
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    static const double frequency = [] {
-        LARGE_INTEGER f{};
-        ::QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / frequency;
-}
 
 // A 256 x 256 picture with soft edges and a transparent corner, saved as PNG.
 bool WriteSamplePng(const std::wstring& path) {
@@ -214,21 +210,18 @@ void PrintFigures(const char* what, const Figures& f) {
 }  // namespace
 
 int wmain() {
+    bench::BenchReport report;
     GdiplusSession gdiplus;
     if (!gdiplus.Started()) {
-        std::fprintf(stderr, "GDI+ did not start\n");
-        return 1;
+        report.Fail("GDI+ did not start");
+        return report.ExitCode();
     }
-    wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    const std::wstring pngPath =
-        std::wstring(temp) + L"paint_rows-" + std::to_wstring(::GetCurrentProcessId()) + L".png";
+    const std::wstring pngPath = bench::UniqueTempPath(L"paint_rows") + L".png";
     if (!WriteSamplePng(pngPath)) {
-        std::fprintf(stderr, "could not write the sample picture\n");
-        return 1;
+        report.Fail("the sample picture could not be written");
+        return report.ExitCode();
     }
 
-    int status = 0;
     {
         WindowDc screen(nullptr);
         FloorSurfaces floor;
@@ -241,12 +234,11 @@ int wmain() {
                                                     [&] { return PaintRowsOnce(paint); });
             PrintFigures("floor", figures.first);
             PrintFigures("paint", figures.second);
-            std::printf("ratio    paint / floor = %.3f (goal <= 1.2)\n", figures.second.median / figures.first.median);
+            report.Ratio("paint / floor", figures.second.median / figures.first.median, 1.2);
         } else {
-            std::fprintf(stderr, "could not make the drawing surfaces\n");
-            status = 1;
+            report.Fail("the drawing surfaces could not be made");
         }
     }
     ::DeleteFileW(pngPath.c_str());
-    return status;
+    return report.ExitCode();
 }

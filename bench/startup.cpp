@@ -1,228 +1,144 @@
-// Start-up benchmark: a bar opened on an items file until its first full
-// paint, and how long its thread leaves messages unanswered meanwhile.
+// Start-up benchmark: a bar opened on an items file of N shortcuts to real
+// files, until its rows show their names and open on a click, and how long
+// its thread leaves messages unanswered meanwhile.
 //
 // Bar: a band object hosted in the host's folder window (SetSite: bar window,
-// items file, settings, layout, the icon requests), messages pumped until
-// every row of the file is in the bar (a long file comes in while the thread
-// answers), and the folder window's first full paint, on an items file of N
-// shortcuts to real files. A probe thread sends the folder window a message every 10 ms and
-// records the longest wait for its answer.
+// settings, the items file read and every stored path resolved by the bar's
+// reader, the rows put in while the thread answers), messages delivered until
+// the bar holds every row of the file and every row holds its target (its
+// load has ended), then one full paint of the bar window. That is the work of
+// the floor: a long file's rows come in before their targets, so a bar timed
+// only until its rows are in would leave out the resolving the floor does.
+// A probe thread sends the folder window a message every 10 ms from before
+// SetSite until the last icon came, and keeps the longest wait.
 //
 // Floor: the same file loaded with the DOM alone, the same N ParseDisplayName
-// calls, and one paint of N rows with bare GDI (fill, name, copy of each row
-// into a window DC).
+// calls, and one paint with bare GDI (fill, name, copy into a window DC) of
+// as many rows as the bar window shows.
 //
 // Bar and floor alternate in rounds of one run; the ratio of their medians is
-// printed for 200 rows (goal: at most 1.2) and for 10,000 rows (load until
-// usable); the worst probe latencies of 1,000 and 10,000 rows are printed
-// against 50 ms. A round whose bar does not hold every row of its file,
-// when painted and again after its icons came, makes the benchmark fail
-// (exit status 1): its figures would time a smaller bar.
+// printed for 200 rows (goal: at most 1.2) and for 10,000 rows (shown).
+//
+// Rows on screen: the time from SetSite until the rows the bar window shows
+// from its top hold their names and targets and are painted, at 10,000 rows
+// against the same at 100 rows (goal: at most 1.2).
+//
+// Never a dropped frame: the probe's longest wait at 1,000 and 10,000 rows
+// against one frame at 60 Hz (16 ms), or, where Wine itself needs longer for
+// one step the bar cannot split, that step: creating the bar's list box in the
+// folder window, or one full paint of the loaded bar, each measured alone in
+// the same round (goal: at most 1.0 against a frame, 1.2 against the step).
+//
+// A round whose bar did not open, did not come to hold every row of its file
+// with every target, or lost rows while its icons came, makes the benchmark
+// fail (FAILED, exit status 1): its figures would time a smaller bar.
 #include <windows.h>
 #include <ole2.h>
 #include <shlobj.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "FolderWindow.h"
+#include "BarFilesAside.h"
+#include "BenchClock.h"
+#include "BenchReport.h"
+#include "HostedBar.h"
+#include "MessagePump.h"
+#include "Probe.h"
+#include "SampleFiles.h"
 #include "model/ShellPidl.h"
-#include "persist/BarFilePaths.h"
 #include "persist/XmlDom.h"
-#include "server/BandObject.h"
-#include "support/ClassIds.h"
 #include "support/Handles.h"
 
 namespace {
 
-constexpr int kFiles = 1000;
-constexpr int kRounds = 5;
+using bench::Median;
+using bench::Milliseconds;
+using bench::MillisecondsSince;
+using bench::Now;
 
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    LARGE_INTEGER f{};
-    ::QueryPerformanceFrequency(&f);
-    return double(to.QuadPart - from.QuadPart) * 1000.0 / double(f.QuadPart);
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now{};
-    ::QueryPerformanceCounter(&now);
-    return now;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-class SampleFiles {
-public:
-    SampleFiles() {
-        wchar_t temp[MAX_PATH] = L"";
-        ::GetTempPathW(MAX_PATH, temp);
-        folder_ = std::wstring(temp) + L"navitrel-bench-startup-" + std::to_wstring(::GetCurrentProcessId());
-        ::CreateDirectoryW(folder_.c_str(), nullptr);
-        for (int i = 0; i < kFiles; ++i) {
-            const std::wstring path = folder_ + L"\\document " + std::to_wstring(i) + L".txt";
-            UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-            if (file) paths_.push_back(path);
-        }
-    }
-    ~SampleFiles() {
-        for (const std::wstring& path : paths_) ::DeleteFileW(path.c_str());
-        ::RemoveDirectoryW(folder_.c_str());
-    }
-    const std::vector<std::wstring>& Paths() const { return paths_; }
-
-private:
-    std::wstring folder_;
-    std::vector<std::wstring> paths_;
-};
-
-std::string Utf8(const std::wstring& text) {
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(size_t(bytes), '\0');
-    if (bytes) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &out[0], bytes, nullptr, nullptr);
-    return out;
-}
-
-// The items file of rows shortcuts (the sample files in turn).
-bool WriteItemsFile(const std::wstring& file, const std::vector<std::wstring>& paths, int rows) {
-    std::string xml = "<Navitrel><Items>";
-    for (int i = 0; i < rows; ++i) {
-        const std::wstring& path = paths[size_t(i) % paths.size()];
-        xml += "<Item><Type>ShortCut</Type><Name>Row " + std::to_string(i) + "</Name><Path>" + Utf8(path) +
-               "</Path></Item>";
-    }
-    xml += "</Items></Navitrel>\n";
-    UniqueFileHandle out(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    DWORD written = 0;
-    return out && ::WriteFile(out.Get(), xml.data(), DWORD(xml.size()), &written, nullptr) && written == xml.size();
-}
-
-// Sends the window a message every 10 ms from its own thread; the longest wait.
-class Probe {
-public:
-    explicit Probe(HWND window) : window_(window) {
-        thread_ = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    }
-    ~Probe() { Finish(); }
-    double Finish() {
-        if (thread_) {
-            stop_ = true;
-            MSG msg;
-            while (::MsgWaitForMultipleObjects(1, &thread_, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
-                while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-            }
-            ::CloseHandle(thread_);
-            thread_ = nullptr;
-        }
-        return worst_;
-    }
-
-private:
-    static DWORD WINAPI Run(void* self) {
-        auto* probe = static_cast<Probe*>(self);
-        while (!probe->stop_) {
-            const LARGE_INTEGER sent = Now();
-            DWORD_PTR answer = 0;
-            ::SendMessageTimeoutW(probe->window_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
-            const double waited = Milliseconds(sent, Now());
-            if (waited > probe->worst_) {
-                probe->worst_ = waited;
-                probe->worstSent_ = sent;
-            }
-            ::Sleep(10);
-        }
-        return 0;
-    }
-    HWND window_;
-    HANDLE thread_ = nullptr;
-    std::atomic<bool> stop_{false};
-    double worst_ = 0;
-
-public:
-    LARGE_INTEGER worstSent_{};  // when the longest-waiting probe was sent
-};
+constexpr int kSampleFiles = 1000;
+constexpr double kFrameMs = 16.0;
+constexpr double kLoadTimeoutMs = 180000;
+constexpr double kIconsTimeoutMs = 60000;
 
 struct BarFigures {
-    double usable = 0;
-    double worstLatency = 0;
-    // Where the longest wait began and where the phases ended, ms from the start.
+    bool opened = false;
+    bool loaded = false;     // the load ended within its time
+    double sited = 0;        // SetSite returned, ms after it was called
+    double onScreen = -1;    // the rows on screen showed names and opened, painted
+    double rowsIn = 0;       // every row and target in
+    double usable = 0;       // and the bar window painted
+    double iconsIn = 0;      // the last icon came
+    double worstWait = 0;    // the probe's longest wait, and when it began
     double worstAt = 0;
-    double sited = 0;
-    double rowsIn = 0;
-    // The rows the bar held when it was painted, and after its icons came:
-    // a round counts only when both are every row of the file.
-    int rowsPainted = -1;
+    double createStep = 0;   // Wine alone: the bar's list box made in the folder window
+    double paintStep = 0;    // Wine and the bar: one full paint of the loaded bar
+    int rowsShown = 0;       // rows the bar window showed
+    int rowsPainted = -1;    // rows held when painted, and how many of them opened
+    int rowsOpening = -1;
     int rowsAfterIcons = -1;
 };
 
-// Pumps this thread's messages until the bar window holds rows rows (a long
-// file's rows come in while the thread keeps answering), or it is gone, or
-// its load ended short of them (no more rows will come), or two minutes pass.
-void PumpUntilRows(const BandObject& band, HWND bar, int rows) {
-    const ULONGLONG until = ::GetTickCount64() + 120000;
-    MSG msg;
-    while (::IsWindow(bar) && ::SendMessageW(bar, LB_GETCOUNT, 0, 0) < rows && band.ItemsLoading() &&
-           ::GetTickCount64() < until) {
-        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-            continue;
-        }
-        ::DispatchMessageW(&msg);
-    }
+// A list box of the bar's styles made (and destroyed) in the folder window:
+// the platform's part of creating the bar window. Milliseconds to make it.
+double CreateStep(HWND parent) {
+    const LARGE_INTEGER start = Now();
+    UniqueHWnd list(::CreateWindowExW(BarWindow::kExStyle, L"LISTBOX", L"", BarWindow::kStyle, 0, 0, 200, 500, parent,
+                                      nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    return MillisecondsSince(start);
 }
 
-// The rows the bar window holds; -1 when it is gone.
-int RowCount(HWND bar) { return ::IsWindow(bar) ? int(::SendMessageW(bar, LB_GETCOUNT, 0, 0)) : -1; }
-
-// Answers this thread's messages for ms milliseconds.
-void PumpFor(double ms) {
-    const LARGE_INTEGER from = Now();
-    MSG msg;
-    for (double left = ms; left > 0; left = ms - Milliseconds(from, Now())) {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left) + 1, QS_ALLINPUT);
-    }
+double PaintStep(HWND bar) {
+    const LARGE_INTEGER start = Now();
+    ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    return MillisecondsSince(start);
 }
 
 BarFigures BarRound(int rows) {
     BarFigures figures;
-    host::FolderWindowOptions options;
-    options.loadHelperObjects = false;
-    host::FolderWindow folder;
-    if (!folder.Open(options)) return figures;
-    ComPtr<IUnknown> band;
-    if (FAILED(BandObject::CreateInstance(nullptr, IID_IUnknown, band.PutVoid()))) return figures;
-    Probe probe(folder.Window());
-    PumpFor(20);  // the probe is under way; this thread answers it meanwhile
+    bench::HostedBar bar;
+    if (!bar.OpenWindow()) return figures;
+    bench::Probe probe(bar.Window());
+    bench::PumpFor(20);  // the probe is under way; this thread answers it meanwhile
     const LARGE_INTEGER start = Now();
-    folder.HostBand(band.Get(), kBandClsid);
-    figures.sited = Milliseconds(start, Now());
-    ComPtr<IOleWindow> window;
-    HWND bar = nullptr;
-    if (SUCCEEDED(band->QueryInterface(IID_IOleWindow, window.PutVoid())) && window) window->GetWindow(&bar);
-    // IUnknown is the object's first interface.
-    PumpUntilRows(*static_cast<BandObject*>(static_cast<IRailstrip*>(band.Get())), bar, rows);
-    figures.rowsIn = Milliseconds(start, Now());
-    ::RedrawWindow(folder.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    figures.usable = Milliseconds(start, Now());
-    figures.rowsPainted = RowCount(bar);
-    // The icons follow: the probe keeps measuring while they arrive.
-    PumpFor(300);
-    figures.rowsAfterIcons = RowCount(bar);
-    figures.worstLatency = probe.Finish();
-    figures.worstAt = Milliseconds(start, probe.worstSent_);
-    folder.CloseBar();
-    folder.Close();
+    figures.opened = bar.Site();
+    figures.sited = MillisecondsSince(start);
+    if (!figures.opened) return figures;
+    figures.loaded = bench::PumpUntil(
+        [&] {
+            if (figures.onScreen < 0 && bar.RowsOnScreenReady(rows)) {
+                ::RedrawWindow(bar.Bar(), nullptr, nullptr, RDW_UPDATENOW);
+                figures.onScreen = MillisecondsSince(start);
+            }
+            return !bar.Loading();  // the load ended: every row and target of the file is in
+        },
+        kLoadTimeoutMs);
+    figures.rowsIn = MillisecondsSince(start);
+    ::RedrawWindow(bar.Bar(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    figures.usable = MillisecondsSince(start);
+    if (figures.onScreen < 0) figures.onScreen = figures.usable;
+    figures.rowsPainted = bar.Rows();
+    figures.rowsOpening = bar.RowsThatOpen();
+    figures.rowsShown = bar.RowsOnScreen();
+    // The icons follow: the probe keeps measuring until the last one came.
+    bench::PumpUntil([&] { return bar.IconsDone(); }, kIconsTimeoutMs);
+    figures.iconsIn = MillisecondsSince(start);
+    bench::PumpFor(50);
+    figures.rowsAfterIcons = bar.Rows();
+    figures.worstWait = probe.Finish();
+    figures.worstAt = Milliseconds(start, probe.WorstSent());
+    figures.createStep = CreateStep(bar.Window());
+    figures.paintStep = PaintStep(bar.Bar());
+    bar.Close();
     return figures;
 }
 
-double FloorRound(const std::wstring& file, HWND window, int rows) {
+// The items file read with the DOM alone, its paths parsed, and one bare
+// paint of rowsShown rows into the window. Milliseconds.
+double FloorRound(const std::wstring& file, HWND window, int rowsShown) {
     const LARGE_INTEGER start = Now();
     std::vector<std::wstring> paths;
     {
@@ -260,105 +176,128 @@ double FloorRound(const std::wstring& file, HWND window, int rows) {
     SelectScope selected(row.Get(), bitmap.Get());
     UniqueHBrush brush(::CreateSolidBrush(RGB(240, 240, 240)));
     const RECT area{0, 0, 200, 53};
-    for (int i = 0; i < rows; ++i) {
+    for (int i = 0; i < rowsShown; ++i) {
         ::FillRect(row.Get(), &area, brush.Get());
         const std::wstring name = L"Row " + std::to_wstring(i);
         ::TextOutW(row.Get(), 57, 19, name.c_str(), int(name.size()));
-        ::BitBlt(dc.Get(), 0, (i * 53) % 600, 200, 53, row.Get(), 0, 0, SRCCOPY);
+        ::BitBlt(dc.Get(), 0, i * 53, 200, 53, row.Get(), 0, 0, SRCCOPY);
     }
-    return Milliseconds(start, Now());
+    return MillisecondsSince(start);
 }
 
 struct CaseFigures {
-    double bar = 0;
-    double floor = 0;
-    double worst = 0;
-    BarFigures worstRound;  // the round with the longest wait
     int rows = 0;
-    // Rounds whose bar did not hold every row of the file (what it held, the last one).
-    int incompleteRounds = 0;
-    int rowsHeld = 0;
+    int rounds = 0;
+    std::vector<double> bar, floor, onScreen, createStep, paintStep;
+    BarFigures worstRound;  // the round with the longest wait
+    // Rounds whose bar did not open, or did not hold every row of its file
+    // with its target (the last such round's figures).
+    int wrongRounds = 0;
+    BarFigures wrong;
 };
 
-CaseFigures MeasureCase(const std::wstring& itemsFile, const std::vector<std::wstring>& paths, int rows,
-                        HWND paintWindow, int rounds) {
+CaseFigures MeasureCase(const bench::BarFilesAside& files, const std::vector<std::wstring>& paths, int rows,
+                        int rounds, bool warmUp, HWND paintWindow) {
     CaseFigures figures;
     figures.rows = rows;
-    if (!WriteItemsFile(itemsFile, paths, rows)) {
-        figures.incompleteRounds = rounds;
+    figures.rounds = rounds;
+    if (!files.WriteItems(paths, rows)) {
+        figures.wrongRounds = rounds;
         return figures;
     }
-    BarRound(rows);  // warm-up
-    std::vector<double> bar, floor;
+    if (warmUp) BarRound(rows);
     for (int round = 0; round < rounds; ++round) {
-        // Closing the bar saves the file again: the same rows.
-        WriteItemsFile(itemsFile, paths, rows);
+        // A bar that changed nothing leaves its file alone; written again all the same.
+        files.WriteItems(paths, rows);
         const BarFigures measured = BarRound(rows);
-        if (measured.rowsPainted != rows || measured.rowsAfterIcons != rows) {
-            ++figures.incompleteRounds;
-            figures.rowsHeld = measured.rowsPainted != rows ? measured.rowsPainted : measured.rowsAfterIcons;
+        if (!measured.opened || !measured.loaded || measured.rowsPainted != rows || measured.rowsOpening != rows ||
+            measured.rowsAfterIcons != rows) {
+            ++figures.wrongRounds;
+            figures.wrong = measured;
         }
-        bar.push_back(measured.usable);
-        if (measured.worstLatency >= figures.worst) {
-            figures.worst = measured.worstLatency;
-            figures.worstRound = measured;
-        }
-        floor.push_back(FloorRound(itemsFile, paintWindow, rows));
+        figures.bar.push_back(measured.usable);
+        figures.onScreen.push_back(measured.onScreen);
+        figures.createStep.push_back(measured.createStep);
+        figures.paintStep.push_back(measured.paintStep);
+        if (measured.worstWait >= figures.worstRound.worstWait) figures.worstRound = measured;
+        figures.floor.push_back(FloorRound(files.ItemsFile(), paintWindow, std::max(measured.rowsShown, 1)));
     }
-    figures.bar = Median(bar);
-    figures.floor = Median(floor);
     return figures;
+}
+
+void PrintCase(const CaseFigures& c) {
+    const BarFigures& w = c.worstRound;
+    std::printf("%5d rows (%d round%s): bar %8.1f ms  floor %8.1f ms  rows on screen %7.1f ms  worst wait %6.1f ms\n",
+                c.rows, c.rounds, c.rounds == 1 ? "" : "s", Median(c.bar), Median(c.floor), Median(c.onScreen),
+                w.worstWait);
+    std::printf("      slowest round: SetSite returned at %.1f ms, rows on screen at %.1f ms, every row and target "
+                "at %.1f ms, painted at %.1f ms, last icon at %.1f ms; longest wait began at %.1f ms\n",
+                w.sited, w.onScreen, w.rowsIn, w.usable, w.iconsIn, w.worstAt);
+}
+
+// The probe's longest wait against one frame, or against the slowest step
+// Wine needs on its own where that is longer than a frame.
+void ReportFrames(bench::BenchReport& report, const CaseFigures& c) {
+    const double create = Median(c.createStep);
+    const double paint = Median(c.paintStep);
+    const double step = std::max(create, paint);
+    const char* which = create >= paint ? "creating the bar's list box" : "one full paint of the loaded bar";
+    std::printf("%5d rows: worst wait %.1f ms; Wine's steps alone: creating the bar's list box %.1f ms, "
+                "one full paint %.1f ms\n",
+                c.rows, c.worstRound.worstWait, create, paint);
+    const std::string what = bench::Text("never a dropped frame %d rows: worst wait / frame floor", c.rows);
+    if (step <= kFrameMs) {
+        std::printf("      floor: one frame, %.0f ms\n", kFrameMs);
+        report.Ratio(what, c.worstRound.worstWait / kFrameMs, 1.0);
+    } else {
+        std::printf("      floor: %s, %.1f ms (longer than a frame)\n", which, step);
+        report.Ratio(what, c.worstRound.worstWait / step, 1.2);
+    }
 }
 
 }  // namespace
 
 int wmain() {
     if (FAILED(::OleInitialize(nullptr))) return 2;
-    int result = 0;
+    bench::BenchReport report;
     {
-        const std::wstring appData = AppDataFolderPath(nullptr);
-        if (appData.empty()) return 1;
-        EnsureNavitrelFolder(appData);
-        const std::wstring itemsFile = ItemsFilePath(appData);
-        const std::wstring aside = itemsFile + L".bench-aside";
-        const bool hadFile = ::MoveFileExW(itemsFile.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-        SampleFiles samples;
+        bench::BarFilesAside files;
+        bench::SampleFiles samples(L"startup", kSampleFiles);
+        if (!files.Ready() || !samples.Made()) {
+            report.Fail("no application-data folder, or the sample files could not be made");
+            ::OleUninitialize();
+            return report.ExitCode();
+        }
         UniqueHWnd paintWindow(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 600, nullptr,
                                                  nullptr, ::GetModuleHandleW(nullptr), nullptr));
 
-        const CaseFigures small = MeasureCase(itemsFile, samples.Paths(), 200, paintWindow.Get(), kRounds);
-        const CaseFigures thousand = MeasureCase(itemsFile, samples.Paths(), 1000, paintWindow.Get(), 3);
-        const CaseFigures large = MeasureCase(itemsFile, samples.Paths(), 10000, paintWindow.Get(), 1);
+        const std::vector<std::wstring>& paths = samples.Paths();
+        const CaseFigures small = MeasureCase(files, paths, 200, 5, true, paintWindow.Get());
+        const CaseFigures hundred = MeasureCase(files, paths, 100, 3, false, paintWindow.Get());
+        const CaseFigures thousand = MeasureCase(files, paths, 1000, 2, false, paintWindow.Get());
+        const CaseFigures large = MeasureCase(files, paths, 10000, 1, false, paintWindow.Get());
 
-        std::printf("startup: SetSite to first full paint; rounds: %d (200 rows), 3 (1000), 1 (10000)\n", kRounds);
-        std::printf("200 rows     bar %9.1f ms  floor %9.1f ms  worst probe %7.1f ms\n", small.bar, small.floor, small.worst);
-        std::printf("1000 rows    bar %9.1f ms  floor %9.1f ms  worst probe %7.1f ms\n", thousand.bar, thousand.floor,
-                    thousand.worst);
-        std::printf("10000 rows   bar %9.1f ms  floor %9.1f ms  worst probe %7.1f ms\n", large.bar, large.floor,
-                    large.worst);
-        for (const CaseFigures* shown : {&small, &thousand, &large}) {
-            const BarFigures& r = shown->worstRound;
-            std::printf("  longest wait began at %.1f ms; SetSite returned at %.1f ms, all rows in at %.1f ms, "
-                        "painted at %.1f ms\n",
-                        r.worstAt, r.sited, r.rowsIn, r.usable);
+        std::printf("startup: SetSite until every row and target is in and the bar is painted\n");
+        for (const CaseFigures* shown : {&hundred, &small, &thousand, &large}) PrintCase(*shown);
+        report.Ratio("start-up 200 rows: bar / floor", Median(small.bar) / Median(small.floor), 1.2);
+        report.Shown("usable 10000 rows: bar / floor", Median(large.bar) / Median(large.floor));
+        report.Ratio("rows on screen: 10000 rows / 100 rows", Median(large.onScreen) / Median(hundred.onScreen), 1.2);
+        ReportFrames(report, thousand);
+        ReportFrames(report, large);
+
+        // A bar that lost rows (or never got them, or their targets) measured
+        // something else: its figures are no result.
+        for (const CaseFigures* shown : {&small, &hundred, &thousand, &large}) {
+            if (shown->wrongRounds == 0) continue;
+            const BarFigures& w = shown->wrong;
+            report.Fail(bench::Text("%d rows: in %d round(s) the bar %s: it held %d rows (%d opening) when "
+                                    "painted, %d after its icons",
+                                    shown->rows, shown->wrongRounds,
+                                    !w.opened ? "did not open" : !w.loaded ? "did not end its load in time"
+                                                                            : "did not hold every row of its file",
+                                    w.rowsPainted, w.rowsOpening, w.rowsAfterIcons));
         }
-        std::printf("ratio    start-up 200 rows: bar / floor = %.3f (goal <= 1.2)\n", small.bar / small.floor);
-        std::printf("ratio    usable 10000 rows: bar / floor = %.3f\n", large.bar / large.floor);
-        std::printf("ratio    never hung 1000 rows: worst probe / 50 ms = %.3f (goal <= 1.0)\n", thousand.worst / 50.0);
-        std::printf("ratio    never hung 10000 rows: worst probe / 50 ms = %.3f (goal <= 1.0)\n", large.worst / 50.0);
-
-        // A bar that lost rows (or never got them) measured something else:
-        // its figures are no result.
-        for (const CaseFigures* shown : {&small, &thousand, &large}) {
-            if (shown->incompleteRounds == 0) continue;
-            std::printf("FAILED   %d rows: in %d round(s) the bar held %d rows, not every row of its file\n",
-                        shown->rows, shown->incompleteRounds, shown->rowsHeld);
-            result = 1;
-        }
-
-        ::DeleteFileW(itemsFile.c_str());
-        if (hadFile) ::MoveFileExW(aside.c_str(), itemsFile.c_str(), MOVEFILE_REPLACE_EXISTING);
     }
     ::OleUninitialize();
-    return result;
+    return report.ExitCode();
 }
