@@ -1,5 +1,7 @@
 #include "bar/BarDropTarget.h"
 
+#include "support/ScopedRedraw.h"
+
 #include <shlobj.h>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "model/ItemList.h"
 #include "model/ShortcutItem.h"
 #include "model/SiblingNames.h"
+#include "support/ScopedRedraw.h"
 
 namespace {
 
@@ -260,6 +263,8 @@ void BarDropTarget::AddShortcuts(IDataObject* data, int position, DWORD* effect,
     HWND list = bar_.BarHwnd();
     SiblingNames names;
     int added = 0;
+    // Many rows at once: the list box repaints and sets its scroll bar once, at the end.
+    ScopedRedrawOff quiet(list, lists.size() > 1);
     for (size_t i = 0; i < lists.size(); ++i) {
         const std::wstring name = names.EditingName(lists[i].Get());
         std::unique_ptr<BarItem> item = NewShortcutItem(lists[i].Get(), IconTiming::Later, &name);
