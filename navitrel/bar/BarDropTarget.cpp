@@ -1,7 +1,5 @@
 #include "bar/BarDropTarget.h"
 
-#include "support/ScopedRedraw.h"
-
 #include <shlobj.h>
 #include <vector>
 
