@@ -60,7 +60,7 @@ int wmain() {
 
     std::vector<std::unique_ptr<bench::HostedBar>> bars;
     std::vector<double> times;
-    const unsigned long long before = bench::PrivateBytes();
+    const unsigned long long before = host::PrivateBytes();
     unsigned long long afterFirst = before;
     for (int i = 0; i < kBars && !report.Failed(); ++i) {
         bars.push_back(std::make_unique<bench::HostedBar>());
@@ -79,11 +79,11 @@ int wmain() {
         }
         bench::PumpUntil([&] { return bar.IconsDone(); }, kIconsTimeoutMs);
         bench::PumpFor(200);
-        if (i == 0) afterFirst = bench::PrivateBytes();
+        if (i == 0) afterFirst = host::PrivateBytes();
         std::printf("bar %2d usable in %8.1f ms\n", i + 1, times.back());
     }
     if (!report.Failed()) {
-        const unsigned long long afterAll = bench::PrivateBytes();
+        const unsigned long long afterAll = host::PrivateBytes();
         const double later = *std::max_element(times.begin() + 1, times.end());
         report.Ratio(bench::Text("second to tenth bar usable / first (%.0f ms / %.0f ms)", later, times[0]),
                      later / times[0], 0.2);

@@ -109,11 +109,11 @@ DWORD WINAPI WaitForStop(void* stop) {
 unsigned long long IdleThreadBytes() {
     UniqueKernelHandle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!stop) return 0;
-    const unsigned long long before = bench::PrivateBytes();
+    const unsigned long long before = host::PrivateBytes();
     UniqueKernelHandle thread(::CreateThread(nullptr, 0, WaitForStop, stop.Get(), 0, nullptr));
     if (!thread) return 0;
     ::Sleep(100);
-    const unsigned long long after = bench::PrivateBytes();
+    const unsigned long long after = host::PrivateBytes();
     ::SetEvent(stop.Get());
     ::WaitForSingleObject(thread.Get(), INFINITE);
     return after > before ? after - before : 0;
@@ -182,11 +182,11 @@ int Measure(bool measureBar, int rows) {
         const int threads = ThreadCount();
         WaitForThreads(threads);
         const size_t iconsBefore = CachedIconCount();
-        const unsigned long long before = bench::PrivateBytes();
+        const unsigned long long before = host::PrivateBytes();
         if (measureBar) {
             OpenLoaded(bar);
             figures.threads = WaitForThreads(threads);
-            figures.bytes = bench::PrivateBytes() - before;
+            figures.bytes = host::PrivateBytes() - before;
             figures.rows = bar.Rows();
             figures.opening = bar.RowsThatOpen();
             figures.icons = int(CachedIconCount() - iconsBefore);
@@ -201,7 +201,7 @@ int Measure(bool measureBar, int rows) {
                 held[size_t(i)].name = L"Row " + std::to_wstring(i);
                 held[size_t(i)].path = samples.Paths()[source];
             }
-            figures.bytes = bench::PrivateBytes() - before;
+            figures.bytes = host::PrivateBytes() - before;
             figures.rows = figures.opening = 0;
             for (const FloorRow& row : held)
                 if (row.list) ++figures.rows;

@@ -7,7 +7,7 @@
 // them, the same way.
 #include "bar/BarWindow.h"
 
-#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/ShortcutItem.h"
@@ -30,7 +30,7 @@ bool BarWindow::JoinSharedRows() noexcept {
         shared_.reset();
     }
     if (!shared_ || !shared_->Loaded()) return false;
-    TakeSharedRows();
+    TakeSharedRows({});  // the window has no rows yet
     return true;
 }
 
@@ -49,12 +49,13 @@ std::vector<MergeRow> BarWindow::RowsToShare() const {
     const int count = items_.Count();
     rows.reserve(size_t(count));
     for (int row = 0; row < count; ++row) {
-        if (items_.IsSeparator(row)) {
+        const ItemKind kind = items_.KindAt(row);
+        if (kind == ItemKind::Separator) {
             rows.push_back(MergeRow{0, kSeparatorContent, true});
             continue;
         }
         const BarItem* item = items_.At(row);
-        if (!item || items_.IsSpacer(row)) continue;
+        if (!item || kind == ItemKind::Spacer) continue;
         rows.push_back(MergeRow{item->identity, ItemContent(*item), false});
     }
     AssignSeparatorKeys(rows);
@@ -103,13 +104,23 @@ std::unique_ptr<BarItem> BarWindow::ItemFromShared(const SharedRow& row) noexcep
     return item;
 }
 
-void BarWindow::TakeSharedRows() noexcept {
+void BarWindow::TakeSharedRows(const std::vector<MergeRow>& shown) noexcept {
     if (!shared_ || !hwnd_) return;
-    SharedItems::View view = shared_->Take([this](const MergeRow& row) {
-        const BarItem* item = items_.Find(row.key);
-        return !item || ItemContent(*item) != row.content;
-    });
     try {
+        std::unordered_map<UINT64, UINT64> contentOf;
+        contentOf.reserve(shown.size());
+        for (const MergeRow& row : shown)
+            if (!row.separator) contentOf.emplace(row.key, row.content);
+        // Only the rows this bar lacks or holds otherwise are copied out.
+        SharedItems::View view = shared_->Take([&contentOf](const MergeRow& row) {
+            auto found = contentOf.find(row.key);
+            return found == contentOf.end() || found->second != row.content;
+        });
+        // Nothing differs: only the rows as last taken move on.
+        if (SameRows(shown, view.rows)) {
+            sharedBase_ = std::move(view.rows);
+            return;
+        }
         ApplySharedRows(view);
     } catch (...) {
         // Memory ran out half-way: the next change puts the rest in.
@@ -127,16 +138,6 @@ void BarWindow::ApplySharedRows(SharedItems::View& view) {
     const BarItem* selectedItem = items_.At(SelectedRow());
     const UINT64 selectedKey = selectedItem ? selectedItem->identity : 0;
 
-    // Nothing differs: only the rows as last taken move on.
-    const std::vector<MergeRow> shown = RowsToShare();
-    if (shown.size() == view.rows.size() &&
-        std::equal(shown.begin(), shown.end(), view.rows.begin(), [](const MergeRow& a, const MergeRow& b) {
-            return a.key == b.key && a.content == b.content;
-        })) {
-        sharedBase_ = std::move(view.rows);
-        return;
-    }
-
     ItemList::Loading loading(items_);
     ScopedRedrawOff quiet(hwnd_, true);
     std::unordered_set<UINT64> wanted;
@@ -144,8 +145,8 @@ void BarWindow::ApplySharedRows(SharedItems::View& view) {
         if (!row.separator) wanted.insert(row.key);
     std::unordered_set<UINT64> present;
     for (int row = items_.Count() - 1; row >= 0; --row) {
-        if (items_.IsSeparator(row)) continue;
-        if (items_.IsSpacer(row)) continue;  // a gap of a drag in hand stays
+        // Separators are put right below; a gap of a drag in hand stays.
+        if (items_.KindAt(row) != ItemKind::Shortcut) continue;
         const BarItem* item = items_.At(row);
         if (!item || !wanted.count(item->identity))
             items_.Remove(row, true);
@@ -207,7 +208,11 @@ void BarWindow::HandOverLoadedRows() noexcept {
     }
     // Another bar handed its rows over first: this bar shows those.
     sharedBase_.clear();
-    TakeSharedRows();
+    try {
+        TakeSharedRows(RowsToShare());
+    } catch (...) {
+        // Memory ran out: the next change of the shared rows brings them.
+    }
 }
 
 bool BarWindow::BusyForSharing() const noexcept {
@@ -224,8 +229,9 @@ void BarWindow::PublishRows() noexcept {
     if (!shared_ || !hwnd_ || itemsReader_.Active()) return;
     HandOverLoadedRows();
     if (!shared_->Loaded()) return;
+    std::vector<MergeRow> mine;
     try {
-        const std::vector<MergeRow> mine = RowsToShare();
+        mine = RowsToShare();
         sharedChanges_ = items_.ChangeCount();
         shared_->Publish(hwnd_, sharedBase_, mine, [this](const MergeRow& row) { return SharedRowOf(row); });
         // What the bar shows is what it handed over: its next change is told
@@ -233,6 +239,7 @@ void BarWindow::PublishRows() noexcept {
         sharedBase_ = mine;
     } catch (...) {
         // Memory ran out: the shared rows stay as they were.
+        return;
     }
     // A dialog that saves its row is still open: the other bars' rows wait.
     if (BusyForSharing()) {
@@ -240,7 +247,7 @@ void BarWindow::PublishRows() noexcept {
         RetrySharingLater();
         return;
     }
-    TakeSharedRows();
+    TakeSharedRows(mine);
 }
 
 void BarWindow::RetrySharingLater() noexcept {

@@ -279,8 +279,9 @@ private:
     std::vector<MergeRow> RowsToShare() const;
     SharedRow SharedRowOf(const MergeRow& row) const;
     std::unique_ptr<BarItem> ItemFromShared(const SharedRow& row) noexcept;
-    // Puts the shared rows in the list box (only what differs changes).
-    void TakeSharedRows() noexcept;
+    // Puts the shared rows in the list box (only what differs changes);
+    // shown: the bar's rows as they are now (RowsToShare).
+    void TakeSharedRows(const std::vector<MergeRow>& shown) noexcept;
     void ApplySharedRows(SharedItems::View& view);
     // The load the bar started ended: its rows go to the shared ones.
     void HandOverLoadedRows() noexcept;

@@ -47,6 +47,8 @@ public:
     int Count() const noexcept;
     // The record of a shortcut or spacer row; null for a separator or a missing row.
     BarItem* At(int row) const noexcept;
+    // What the row holds, by its text (one read; a missing row reads as a shortcut).
+    ItemKind KindAt(int row) const noexcept;
     bool IsSeparator(int row) const noexcept;
     bool IsSpacer(int row) const noexcept;
     // A row that holds a shortcut (not a separator, spacer or missing row).
@@ -110,7 +112,6 @@ public:
 private:
     int InsertShortcutRow(std::unique_ptr<BarItem> item, int row, bool append) noexcept;
     int InsertMarkerRow(const wchar_t* text, BarItem* item, UINT height, int row) noexcept;
-    ItemKind KindAt(int row) const noexcept;
     void Rebuild() const noexcept;
     void Remember(UINT64 identity, int row) const noexcept;
     void RowsShifted() noexcept;

@@ -114,6 +114,12 @@ std::vector<MergedRow> MergeRows(const std::vector<MergeRow>& base, const std::v
     return merged;
 }
 
+bool SameRows(const std::vector<MergeRow>& a, const std::vector<MergeRow>& b) noexcept {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const MergeRow& x, const MergeRow& y) {
+               return x.key == y.key && x.content == y.content;
+           });
+}
+
 void AssignSeparatorKeys(std::vector<MergeRow>& rows) noexcept {
     UINT64 above = 0;
     UINT64 ordinal = 0;

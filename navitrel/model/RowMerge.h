@@ -36,6 +36,9 @@ struct MergedRow {
 std::vector<MergedRow> MergeRows(const std::vector<MergeRow>& base, const std::vector<MergeRow>& mine,
                                  const std::vector<MergeRow>& theirs);
 
+// Whether two lists hold the same rows (keys and contents) in the same order.
+bool SameRows(const std::vector<MergeRow>& a, const std::vector<MergeRow>& b) noexcept;
+
 // Gives every separator of rows its key (from the key of the row above it);
 // the other rows keep theirs.
 void AssignSeparatorKeys(std::vector<MergeRow>& rows) noexcept;

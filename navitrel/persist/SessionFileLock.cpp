@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "model/RowMerge.h"
+#include "support/MessageWait.h"
 
 std::wstring SessionFileLock::NameFor(const std::wstring& folder) {
     std::wstring lower = folder;
@@ -20,22 +21,9 @@ SessionFileLock::SessionFileLock(const std::wstring& folder, DWORD waitMs) noexc
         return;
     }
     if (!mutex_) return;
-    HANDLE handle = mutex_.Get();
     // Abandoned counts as taken: its holder ended, and a write that ended
     // half-way left the old file whole (the writes replace files whole).
-    const ULONGLONG until = ::GetTickCount64() + waitMs;
-    for (;;) {
-        const ULONGLONG now = ::GetTickCount64();
-        const DWORD left = now >= until ? 0 : DWORD(until - now);
-        const DWORD woke = ::MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
-        if (woke == WAIT_OBJECT_0 || woke == WAIT_ABANDONED_0) {
-            held_ = true;
-            return;
-        }
-        if (woke != WAIT_OBJECT_0 + 1) return;
-        MSG msg;
-        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    held_ = WaitDelivering(mutex_.Get(), waitMs, WaitDelivery::Sent);
 }
 
 SessionFileLock::~SessionFileLock() {

@@ -69,11 +69,13 @@ std::vector<MergeRow> TextRows(const std::vector<SharedRow>& rows, std::vector<S
     return keyed;
 }
 
-bool SameRows(const std::vector<MergeRow>& a, const std::vector<MergeRow>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].key != b[i].key || a[i].content != b[i].content) return false;
-    return true;
+// Shared rows as the merge sees them.
+std::vector<MergeRow> KeyedRows(const std::vector<SharedRow>& rows) {
+    std::vector<MergeRow> keyed;
+    keyed.reserve(rows.size());
+    for (const SharedRow& row : rows) keyed.push_back(row.AsMergeRow());
+    AssignSeparatorKeys(keyed);
+    return keyed;
 }
 
 }  // namespace
@@ -137,13 +139,7 @@ UINT64 SharedItems::Revision() noexcept {
     return revision_;
 }
 
-std::vector<MergeRow> SharedItems::RowsLocked() const {
-    std::vector<MergeRow> rows;
-    rows.reserve(rows_.size());
-    for (const SharedRow& row : rows_) rows.push_back(row.AsMergeRow());
-    AssignSeparatorKeys(rows);
-    return rows;
-}
+std::vector<MergeRow> SharedItems::RowsLocked() const { return KeyedRows(rows_); }
 
 void SharedItems::TellBarsLocked(UINT message, HWND except) noexcept {
     for (HWND bar : bars_)
@@ -216,11 +212,7 @@ void SharedItems::Publish(HWND from, const std::vector<MergeRow>& base, const st
                 rows.push_back(rowOf(*mineRows.at(row.key)));
             }
         }
-        std::vector<MergeRow> after;
-        after.reserve(rows.size());
-        for (const SharedRow& row : rows) after.push_back(row.AsMergeRow());
-        AssignSeparatorKeys(after);
-        if (SameRows(after, theirs)) return;
+        if (SameRows(KeyedRows(rows), theirs)) return;
         dirty_ = true;
         SettleRowsLocked(std::move(rows), from);
     } catch (...) {
@@ -419,11 +411,8 @@ void SharedItems::TakeFileRows(const std::vector<SharedRow>& before, UINT64 revi
         return;
     }
     // Bars changed the rows while the file was merged: their change on top.
-    std::vector<MergeRow> baseRows, theirsRows;
-    for (const SharedRow& row : before) baseRows.push_back(row.AsMergeRow());
-    for (const SharedRow& row : taken) theirsRows.push_back(row.AsMergeRow());
-    AssignSeparatorKeys(baseRows);
-    AssignSeparatorKeys(theirsRows);
+    const std::vector<MergeRow> baseRows = KeyedRows(before);
+    const std::vector<MergeRow> theirsRows = KeyedRows(taken);
     const std::vector<MergeRow> mineRows = RowsLocked();
     const std::vector<MergedRow> again = MergeRows(baseRows, mineRows, theirsRows);
     std::unordered_map<UINT64, size_t> mineAt, theirsAt;

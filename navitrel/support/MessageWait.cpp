@@ -12,6 +12,7 @@ int WaitDeliveringAny(const HANDLE* handles, DWORD count, DWORD milliseconds, Wa
         const DWORD left = milliseconds == INFINITE ? INFINITE : DWORD(now >= until ? 0 : until - now);
         const DWORD woke = ::MsgWaitForMultipleObjects(count, handles, FALSE, left, all ? QS_ALLINPUT : QS_SENDMESSAGE);
         if (woke < WAIT_OBJECT_0 + count) return int(woke - WAIT_OBJECT_0);
+        if (woke >= WAIT_ABANDONED_0 && woke < WAIT_ABANDONED_0 + count) return int(woke - WAIT_ABANDONED_0);
         if (woke != WAIT_OBJECT_0 + count) return -1;
         MSG msg;
         if (all) {

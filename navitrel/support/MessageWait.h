@@ -11,7 +11,8 @@ enum class WaitDelivery {
 };
 
 // Waits for handle at most milliseconds (INFINITE: no limit), delivering
-// messages as delivery says meanwhile. True when the handle was signalled.
+// messages as delivery says meanwhile. True when the handle was signalled (a
+// mutex whose holder ended without letting go counts: it is then owned).
 bool WaitDelivering(HANDLE handle, DWORD milliseconds, WaitDelivery delivery) noexcept;
 
 // Waits for any of count handles (at most MAXIMUM_WAIT_OBJECTS - 1) as above:

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace bench {
+namespace host {
 
 unsigned long long PrivateBytes() noexcept {
     unsigned long long total = 0;
@@ -17,4 +17,4 @@ unsigned long long PrivateBytes() noexcept {
     return total;
 }
 
-}  // namespace bench
+}  // namespace host
