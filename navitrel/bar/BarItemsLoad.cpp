@@ -18,6 +18,7 @@ constexpr DWORD kSliceMilliseconds = 15;
 
 BarFileState BarWindow::StartItemsLoad(bool firstStartWhenEmpty) noexcept {
     firstStartWhenEmpty_ = firstStartWhenEmpty;
+    iconsAskedWhileLoading_.clear();
     holdIconRequests_ = true;
     const BarFileState state = itemsReader_.Start(hwnd_);
     loadState_ = state;
@@ -28,7 +29,17 @@ BarFileState BarWindow::StartItemsLoad(bool firstStartWhenEmpty) noexcept {
     return state;
 }
 
-void BarWindow::OnItemsLoad() { DeliverItems(kSliceMilliseconds); }
+// The wake-ups of a long load follow one another without a gap, and a window
+// is painted only when its queue is empty: rows that changed on the screen are
+// painted first, in a turn of their own, and the next slice follows.
+void BarWindow::OnItemsLoad() {
+    if (::GetUpdateRect(hwnd_, nullptr, FALSE)) {
+        ::UpdateWindow(hwnd_);
+        itemsReader_.WakeAgain();
+        return;
+    }
+    DeliverItems(kSliceMilliseconds);
+}
 
 ItemsFileReader::Receiver BarWindow::ItemsReceiver() noexcept {
     ItemsFileReader::Receiver to;
@@ -39,24 +50,46 @@ ItemsFileReader::Receiver BarWindow::ItemsReceiver() noexcept {
         BarItem* item = items_.Find(identity);
         return item ? item : DraggedItem(identity);
     };
-    to.targetArrived = [this](BarItem& item) { RequestIcon(item); };
+    // While the file loads, only the rows on the screen ask for their icons
+    // (as they are painted): the icons of the others would take the time the
+    // targets need. They follow once the load has ended.
+    to.targetArrived = [](BarItem&) {};
     to.entriesChanged = [this] { ::InvalidateRect(hwnd_, nullptr, FALSE); };
     return to;
 }
 
+// A load that ends here (every target came already) ends as any other: the
+// first-start entries for an empty file, the icons, the hand-over.
 void BarWindow::FinishItemsRead() noexcept {
     if (!itemsReader_.Active() || !hwnd_) return;
-    if (itemsReader_.WaitUntilRead()) PutInItems(0);
+    if (itemsReader_.WaitUntilRead()) DeliverItems(0);
 }
 
 // Rows and targets of the file, as far as they came within budgetMs (0: no
 // limit); true while more is to come.
 bool BarWindow::PutInItems(DWORD budgetMs) noexcept {
     ItemList::Loading loading(items_);
-    // Many rows at once: the list box neither repaints nor updates its
-    // scroll bar for each; it does both once at the end.
-    ScopedRedrawOff quiet(hwnd_, itemsReader_.RowsWaiting() > 1);
-    return itemsReader_.Deliver(budgetMs, ItemsReceiver());
+    const int before = items_.Count();
+    bool more = false;
+    {
+        // Many rows at once: the list box neither repaints nor updates its
+        // scroll bar for each; it updates the scroll bar once at the end.
+        ScopedRedrawOff quiet(hwnd_, itemsReader_.RowsWaiting() > 1, ScopedRedrawOff::Repaint::Owner);
+        more = itemsReader_.Deliver(budgetMs, ItemsReceiver());
+    }
+    // Only new rows that came in sight are painted: rows put in below the
+    // last one shown change nothing on the screen.
+    RECT first{};
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    if (items_.Count() > before && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(before), LPARAM(&first)) != LB_ERR &&
+        first.top < client.bottom) {
+        first.bottom = client.bottom;
+        first.left = client.left;
+        first.right = client.right;
+        ::InvalidateRect(hwnd_, &first, TRUE);
+    }
+    return more;
 }
 
 // When the load ends with no row at all, the bar gets its first-start
@@ -71,8 +104,30 @@ void BarWindow::DeliverItems(DWORD budgetMs) noexcept {
         items_.AddDefaults();
         RequestMissingIcons();
     }
-    // The load ended: its rows are the process's shared rows now, or give way to them.
-    if (!itemsReader_.Active()) HandOverLoadedRows();
+    if (!itemsReader_.Active()) {
+        RequestIconsAfterLoad();
+        // The load ended: its rows are the process's shared rows now, or give way to them.
+        PublishRows(kSliceMilliseconds);
+    }
+}
+
+void BarWindow::RequestIconOnScreen(BarItem& item) noexcept {
+    if (!itemsReader_.Active() || item.targetPending || !item.iconPending || item.icon) return;
+    try {
+        if (!iconsAskedWhileLoading_.insert(item.identity).second) return;
+    } catch (...) {
+        return;  // memory ran out: the icon comes after the load
+    }
+    RequestIcon(item);
+}
+
+// Every row that waits for its icon and did not ask for it while the file loaded.
+void BarWindow::RequestIconsAfterLoad() noexcept {
+    for (int row = 0, count = items_.Count(); row < count; ++row) {
+        BarItem* item = items_.At(row);
+        if (item && !item->targetPending && !iconsAskedWhileLoading_.count(item->identity)) RequestIcon(*item);
+    }
+    iconsAskedWhileLoading_.clear();
 }
 
 BarItem* BarWindow::DraggedItem(UINT64 identity) noexcept {

@@ -9,6 +9,7 @@
 #include <cwchar>
 
 #include "bar/RowLayout.h"
+#include "model/BarItem.h"
 #include "model/ItemList.h"
 #include "bar/RowPainter.h"
 
@@ -37,6 +38,14 @@ void BarWindow::OnPaint() {
 // it draws nothing.
 void BarWindow::OnDrawItem(DRAWITEMSTRUCT* item) {
     if (!item || (item->itemAction == ODA_FOCUS && !keyboardCues_)) return;
+    // While the file loads, a row on the screen is looked up next, and asks
+    // for its icon once it has its target.
+    if (auto* row = reinterpret_cast<BarItem*>(item->itemData); row && itemsReader_.Active()) {
+        if (row->targetPending)
+            itemsReader_.Want(row->identity);
+        else
+            RequestIconOnScreen(*row);
+    }
     DrawBarRow(*item, settings_, surfaces_);
     if (keyboardCues_ && (item->itemState & ODS_FOCUS)) DrawRowFocus(*item);
 }

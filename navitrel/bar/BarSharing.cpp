@@ -19,6 +19,21 @@ namespace {
 
 // How often a bar that is busy looks again whether it is free.
 constexpr UINT kSharingRetryMs = 200;
+// The longest a turn of the bar's thread spends handing a load's rows over.
+constexpr DWORD kSharingSliceMs = 8;
+
+double MillisecondsSince(const LARGE_INTEGER& from) noexcept {
+    LARGE_INTEGER now{}, frequency{};
+    ::QueryPerformanceCounter(&now);
+    ::QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+LARGE_INTEGER Now() noexcept {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    return now;
+}
 
 }  // namespace
 
@@ -44,20 +59,24 @@ void BarWindow::ShareWhenLoaded(bool replace) noexcept {
     }
 }
 
+// Row's key and content as a merge row, after the others in rows (spacers
+// are no rows of the file).
+void BarWindow::AddRowToShare(int row, std::vector<MergeRow>& rows) const {
+    const ItemKind kind = items_.KindAt(row);
+    if (kind == ItemKind::Separator) {
+        rows.push_back(MergeRow{0, kSeparatorContent, true});
+        return;
+    }
+    const BarItem* item = items_.At(row);
+    if (!item || kind == ItemKind::Spacer) return;
+    rows.push_back(MergeRow{item->identity, ItemContent(*item), false});
+}
+
 std::vector<MergeRow> BarWindow::RowsToShare() const {
     std::vector<MergeRow> rows;
     const int count = items_.Count();
     rows.reserve(size_t(count));
-    for (int row = 0; row < count; ++row) {
-        const ItemKind kind = items_.KindAt(row);
-        if (kind == ItemKind::Separator) {
-            rows.push_back(MergeRow{0, kSeparatorContent, true});
-            continue;
-        }
-        const BarItem* item = items_.At(row);
-        if (!item || kind == ItemKind::Spacer) continue;
-        rows.push_back(MergeRow{item->identity, ItemContent(*item), false});
-    }
+    for (int row = 0; row < count; ++row) AddRowToShare(row, rows);
     AssignSeparatorKeys(rows);
     return rows;
 }
@@ -189,22 +208,53 @@ void BarWindow::ApplySharedRows(SharedItems::View& view) {
     ::InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void BarWindow::HandOverLoadedRows() noexcept {
-    if (!shareWhenLoaded_ || !shared_ || !hwnd_ || itemsReader_.Active()) return;
-    shareWhenLoaded_ = false;
+bool BarWindow::ContinueHandOver(LoadedRowsHandOver& handOver, DWORD budgetMs) const {
+    const LARGE_INTEGER from = Now();
+    auto spent = [&](size_t done) {
+        return budgetMs && (done & 15) == 15 && MillisecondsSince(from) >= double(budgetMs);
+    };
+    for (size_t done = 0; handOver.nextRow < handOver.count; ++done) {
+        if (spent(done)) return false;
+        AddRowToShare(handOver.nextRow++, handOver.mine);
+        if (handOver.nextRow == handOver.count) AssignSeparatorKeys(handOver.mine);
+    }
+    for (size_t done = 0; handOver.nextShared < handOver.mine.size(); ++done) {
+        if (spent(done)) return false;
+        handOver.rows.push_back(SharedRowOf(handOver.mine[handOver.nextShared++]));
+    }
+    return true;
+}
+
+BarWindow::HandOver BarWindow::HandOverLoadedRows(DWORD budgetMs) noexcept {
+    if (!shareWhenLoaded_ || !shared_ || !hwnd_ || itemsReader_.Active()) {
+        handOver_.reset();
+        return HandOver::None;
+    }
     try {
-        const std::vector<MergeRow> mine = RowsToShare();
-        std::vector<SharedRow> rows;
-        rows.reserve(mine.size());
-        for (const MergeRow& row : mine) rows.push_back(SharedRowOf(row));
-        const BarFileState state = loadState_ == BarFileState::Read ? itemsReader_.State() : loadState_;
-        if (shared_->Adopt(std::move(rows), state, loadStamp_, shareReplaces_, hwnd_)) {
-            sharedBase_ = mine;
-            sharedChanges_ = items_.ChangeCount();
-            return;
+        if (!handOver_ || handOver_->changes != items_.ChangeCount() || handOver_->count != items_.Count()) {
+            handOver_ = std::make_unique<LoadedRowsHandOver>();
+            handOver_->changes = items_.ChangeCount();
+            handOver_->count = items_.Count();
+            handOver_->mine.reserve(size_t(handOver_->count));
+            handOver_->rows.reserve(size_t(handOver_->count));
         }
+        if (!ContinueHandOver(*handOver_, budgetMs)) return HandOver::Pending;
     } catch (...) {
-        // Memory ran out: the bar takes the shared rows instead.
+        handOver_.reset();
+        // Memory ran out: the bar takes the shared rows instead (below).
+    }
+    shareWhenLoaded_ = false;
+    if (std::unique_ptr<LoadedRowsHandOver> handOver = std::move(handOver_)) {
+        const BarFileState state = loadState_ == BarFileState::Read ? itemsReader_.State() : loadState_;
+        try {
+            if (shared_->Adopt(std::move(handOver->rows), state, loadStamp_, shareReplaces_, hwnd_)) {
+                sharedBase_ = std::move(handOver->mine);
+                sharedChanges_ = items_.ChangeCount();
+                return HandOver::Done;
+            }
+        } catch (...) {
+            // Memory ran out: the bar takes the shared rows instead.
+        }
     }
     // Another bar handed its rows over first: this bar shows those.
     sharedBase_.clear();
@@ -213,6 +263,7 @@ void BarWindow::HandOverLoadedRows() noexcept {
     } catch (...) {
         // Memory ran out: the next change of the shared rows brings them.
     }
+    return HandOver::Done;
 }
 
 bool BarWindow::BusyForSharing() const noexcept {
@@ -225,9 +276,18 @@ void BarWindow::NoteChangesToShare() noexcept {
     publishPosted_ = ::PostMessageW(hwnd_, kPublishRowsMessage, 0, 0) != FALSE;
 }
 
-void BarWindow::PublishRows() noexcept {
+void BarWindow::PublishRows(DWORD budgetMs) noexcept {
     if (!shared_ || !hwnd_ || itemsReader_.Active()) return;
-    HandOverLoadedRows();
+    switch (HandOverLoadedRows(budgetMs)) {
+    case HandOver::Pending:
+        // The rest of the load's rows follow with the next turn.
+        if (!publishPosted_) publishPosted_ = ::PostMessageW(hwnd_, kPublishRowsMessage, 0, 0) != FALSE;
+        return;
+    case HandOver::Done:
+        return;  // the bar shows what it handed over, or took the shared rows
+    case HandOver::None:
+        break;
+    }
     if (!shared_->Loaded()) return;
     std::vector<MergeRow> mine;
     try {
@@ -265,7 +325,7 @@ void BarWindow::OnPublishRows() {
     if (BusyForSharing())
         RetrySharingLater();
     else
-        PublishRows();
+        PublishRows(kSharingSliceMs);
 }
 
 void BarWindow::OnSharedRows() {
@@ -274,7 +334,7 @@ void BarWindow::OnSharedRows() {
         RetrySharingLater();
     } else {
         // Whatever the bar changed goes in first, then the new rows come.
-        PublishRows();
+        PublishRows(kSharingSliceMs);
     }
 }
 
@@ -291,7 +351,7 @@ void BarWindow::OnSharingTimer() {
     if (BusyForSharing()) return;  // looks again at the next tick
     ::KillTimer(hwnd_, kSharingTimer);
     sharingTimer_ = false;
-    if (items_.ChangeCount() != sharedChanges_ || shareWhenLoaded_ || rowsWaiting_) PublishRows();
+    if (items_.ChangeCount() != sharedChanges_ || shareWhenLoaded_ || rowsWaiting_) PublishRows(kSharingSliceMs);
     rowsWaiting_ = false;
     if (settingsWaiting_) {
         settingsWaiting_ = false;

@@ -23,6 +23,7 @@
 #include <shobjidl.h>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "bar/BarAccessible.h"
 #include "bar/BandServices.h"
@@ -119,8 +120,9 @@ public:
     // when it ends (with replace: they replace the shared ones, as after a
     // read on request).
     void ShareWhenLoaded(bool replace) noexcept;
-    // Hands the bar's changes over now (before a write of the items file).
-    void PublishRows() noexcept;
+    // Hands the bar's changes over: now (before a write of the items file), or
+    // within about budgetMs and the rest in later turns.
+    void PublishRows(DWORD budgetMs = 0) noexcept;
     // The shared rows, or null (no folder for the files, or memory short).
     SharedItems* Shared() const noexcept { return shared_.get(); }
     // While the user is in a dialog or a drag of the band's own, the bar takes
@@ -277,14 +279,30 @@ private:
     // Shared rows (BarSharing.cpp): the bar's rows as keys and contents, one
     // of them as a shared row, an entry made from a shared row.
     std::vector<MergeRow> RowsToShare() const;
+    void AddRowToShare(int row, std::vector<MergeRow>& rows) const;
     SharedRow SharedRowOf(const MergeRow& row) const;
     std::unique_ptr<BarItem> ItemFromShared(const SharedRow& row) noexcept;
     // Puts the shared rows in the list box (only what differs changes);
     // shown: the bar's rows as they are now (RowsToShare).
     void TakeSharedRows(const std::vector<MergeRow>& shown) noexcept;
     void ApplySharedRows(SharedItems::View& view);
-    // The load the bar started ended: its rows go to the shared ones.
-    void HandOverLoadedRows() noexcept;
+    // The rows of a load handed over a slice at a time: at 10,000 rows reading
+    // them all takes longer than a frame. A change of the rows in between
+    // starts it again.
+    struct LoadedRowsHandOver {
+        unsigned changes = 0;
+        int count = 0;
+        int nextRow = 0;        // rows read into mine so far
+        size_t nextShared = 0;  // rows of mine made shared rows so far
+        std::vector<MergeRow> mine;
+        std::vector<SharedRow> rows;
+    };
+    enum class HandOver { None, Pending, Done };
+    // The load the bar started ended: its rows go to the shared ones (or give
+    // way to them: Done), within about budgetMs (0: no limit; Pending while
+    // rows are left for a later turn). None when there was nothing to hand over.
+    HandOver HandOverLoadedRows(DWORD budgetMs) noexcept;
+    bool ContinueHandOver(LoadedRowsHandOver& handOver, DWORD budgetMs) const;
     // The user is in a menu, drag or dialog, or the bar's own load goes on.
     bool BusyForSharing() const noexcept;
     // After each message: changes of the rows are handed over soon.
@@ -303,6 +321,8 @@ private:
     // Where the reader's rows and targets go: the rows are put in through the item list.
     ItemsFileReader::Receiver ItemsReceiver() noexcept;
     void RequestIcon(BarItem& item) noexcept;
+    void RequestIconOnScreen(BarItem& item) noexcept;
+    void RequestIconsAfterLoad() noexcept;
     // The edge at which icons are asked for: the drawn item size's icon size.
     int IconRequestSize() const noexcept;
     // The entry being dragged when it carries identity, else null.
@@ -366,6 +386,8 @@ private:
     ItemsFileReader itemsReader_;
     // While the load starts, arriving targets wait for RequestMissingIcons.
     bool holdIconRequests_ = false;
+    // Rows that asked for their icons while the file loaded (they were painted).
+    std::unordered_set<UINT64> iconsAskedWhileLoading_;
     // A load that ends with no row gives the first-start entries.
     bool firstStartWhenEmpty_ = true;
 
@@ -383,6 +405,7 @@ private:
     // shared ones), and the items file as it was before the read.
     bool shareWhenLoaded_ = false;
     bool shareReplaces_ = false;
+    std::unique_ptr<LoadedRowsHandOver> handOver_;
     FileStamp loadStamp_;
     BarFileState loadState_ = BarFileState::Absent;
 };

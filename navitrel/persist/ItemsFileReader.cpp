@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "model/ShortcutItem.h"
@@ -27,6 +28,8 @@ constexpr LONGLONG kShortFileBytes = 16 * 1024;
 constexpr DWORD kShortFileWaitMilliseconds = 5000;
 // The worker posts when this many targets wait, or the first has waited this long.
 constexpr size_t kPostBatch = 64;
+// Rows the bar showed waiting for their targets, kept for the worker at most.
+constexpr size_t kMostWanted = 256;
 constexpr DWORD kPostMilliseconds = 30;
 // A save waits for the file to be read whole as long as the reading goes on;
 // a reader that has not moved on for this long (a share that stopped
@@ -103,29 +106,29 @@ bool IsNetworkPath(const std::wstring& path, DriveKinds& drives) noexcept {
     return false;
 }
 
-// The Item under the reader's cursor; nothing for a shortcut without a Path.
-void ReadStoredRow(XmlReader& reader, DriveKinds& drives, std::vector<StoredRow>& rows) {
-    StoredRow row;
+// The Item under the reader's cursor into row; false for a shortcut without
+// a Path (left out).
+bool ReadStoredRow(XmlReader& reader, DriveKinds& drives, StoredRow& row) {
     std::wstring type;
     reader.ReadValue(type, L"Type");
     if (type == L"Separator") {
         row.separator = true;
-        rows.push_back(std::move(row));
-        return;
+        return true;
     }
-    if (FAILED(reader.ReadValue(row.path, L"Path"))) return;
+    if (FAILED(reader.ReadValue(row.path, L"Path"))) return false;
     row.hasName = SUCCEEDED(reader.ReadValue(row.name, L"Name"));
     row.hasBitmap = SUCCEEDED(reader.ReadValue(row.bitmap, L"Bitmap"));
     // A picture on a share may take the network's time as much as a target there.
     row.network = IsNetworkPath(row.path, drives) || (row.hasBitmap && IsNetworkPath(row.bitmap, drives));
     row.identity = BarItem::NewItemIdentity();
-    rows.push_back(std::move(row));
+    return true;
 }
 
 }  // namespace
 
-// What the bar thread and the worker share; rows is written once, before
-// readDone, and only read afterwards. The rest is guarded by the lock.
+// What the bar thread and the worker share. The worker fills rows in file
+// order and then moves published on; the bar thread reads only the rows below
+// published, which never change again. The rest is guarded by the lock.
 struct ItemsFileReader::Shared : WorkerThread {
     explicit Shared(HWND window) noexcept : WorkerThread(window, kItemsLoadMessage) {}
     using WorkerThread::lock;
@@ -137,10 +140,24 @@ struct ItemsFileReader::Shared : WorkerThread {
     bool localOnly = false;  // no worker: nothing that may touch the network is read
     unsigned progress = 0;   // steps of the read so far (a reader that moves on is waited for)
     BarFileState state = BarFileState::Read;
-    std::vector<StoredRow> rows;
+    std::unique_ptr<StoredRow[]> rows;
+    size_t published = 0;
     std::vector<Resolution> resolved;
+    // Rows the bar shows and that still wait for their targets, by identity:
+    // they are resolved before the others.
+    std::vector<UINT64> wanted;
     UniqueKernelHandle readEvent;   // set once the file is read
     UniqueKernelHandle localEvent;  // set once every local path is resolved
+
+    // Worker only:
+    size_t filled = 0;                           // rows read, published or not
+    std::vector<char> asked;                     // per row: its target was looked up
+    std::unordered_map<UINT64, size_t> rowOf;    // identity -> row
+    std::vector<UINT64> onScreen;                // the bar's latest wanted rows, in paint order
+    size_t nextOnScreen = 0;
+    std::optional<GdiplusSession> gdiplus;       // started for the first picture
+    LARGE_INTEGER firstWaiting{};
+    size_t waiting = 0;                          // resolutions not posted yet
 
     bool MovedOn() {
         std::lock_guard<std::mutex> hold(lock);
@@ -151,8 +168,18 @@ struct ItemsFileReader::Shared : WorkerThread {
         std::lock_guard<std::mutex> hold(lock);
         return progress;
     }
+
+    // The rows read so far reach the bar.
+    void Publish() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (published == filled) return;
+            published = filled;
+        }
+        Notify();
+    }
+
     void Read() {
-        std::vector<StoredRow> read;
         BarFileState result = BarFileState::Read;
         DriveKinds drives;
         try {
@@ -165,10 +192,31 @@ struct ItemsFileReader::Shared : WorkerThread {
             } else {
                 XmlReader reader(path.c_str());
                 MovedOn();
-                if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems()))
+                if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems())) {
                     result = SetAsideUnreadable(path);
-                else
-                    for (long index = 0; reader.SelectItem(index) && MovedOn(); ++index) ReadStoredRow(reader, drives, read);
+                } else {
+                    const size_t count = size_t(reader.ItemCount());
+                    rows.reset(new StoredRow[count]);
+                    asked.assign(count, 0);
+                    rowOf.reserve(count);
+                    LARGE_INTEGER lastPublished = Now();
+                    for (long index = 0; size_t(index) < count && reader.SelectItem(index) && MovedOn(); ++index) {
+                        StoredRow& row = rows[filled];
+                        if (!ReadStoredRow(reader, drives, row)) {
+                            row = StoredRow();
+                            continue;
+                        }
+                        if (!row.separator) rowOf.emplace(row.identity, filled);
+                        ++filled;
+                        // Rows come as they are read; the rows the bar shows get
+                        // their targets before the rest of the file is read.
+                        if (filled - published >= kPostBatch || MillisecondsSince(lastPublished) >= kPostMilliseconds) {
+                            Publish();
+                            ResolveOnScreen();
+                            lastPublished = Now();
+                        }
+                    }
+                }
             }
         } catch (const std::exception&) {
             // No XML DOM, or memory ran out: the rows read so far come, and
@@ -177,7 +225,7 @@ struct ItemsFileReader::Shared : WorkerThread {
         }
         {
             std::lock_guard<std::mutex> hold(lock);
-            rows = std::move(read);
+            published = filled;
             state = result;
             readDone = true;
         }
@@ -185,35 +233,75 @@ struct ItemsFileReader::Shared : WorkerThread {
         Notify();
     }
 
-    // Local paths first, then network ones.
+    // Looks up row index's target (and picture); false when the bar let go.
+    bool ResolveRow(size_t index) {
+        const StoredRow& row = rows[index];
+        asked[index] = 1;
+        Resolution resolution;
+        resolution.index = index;
+        const bool ask = WorkerStepAllowed(WorkerStep::ResolveTarget, row.path.c_str());
+        if (Cancelled()) return false;  // the bar let go while the shell was asked
+        resolution.found = ask && resolution.target.ParsePath(row.path.c_str());
+        if (row.hasBitmap) {
+            // Pictures are read with GDI+, started for this thread's use: the
+            // bar's own session may end (the bar closes) while this one runs.
+            if (!gdiplus) gdiplus.emplace();
+            resolution.picture = LoadItemImage(row.bitmap.c_str());
+        }
+        try {
+            std::lock_guard<std::mutex> hold(lock);
+            resolved.push_back(std::move(resolution));
+        } catch (...) {
+            return false;  // memory ran out: the rows left keep their stored paths
+        }
+        if (waiting++ == 0) firstWaiting = Now();
+        if (waiting >= kPostBatch || MillisecondsSince(firstWaiting) >= kPostMilliseconds) {
+            Notify();
+            waiting = 0;
+        }
+        return true;
+    }
+
+    // The next row the bar shows that waits for its target (on this machine:
+    // a share keeps its place after every other row); none when no such row.
+    bool NextOnScreen(size_t& index) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (!wanted.empty()) {
+                // The latest paints tell what is on the screen now.
+                onScreen.swap(wanted);
+                nextOnScreen = 0;
+            }
+            wanted.clear();
+        }
+        while (nextOnScreen < onScreen.size()) {
+            const auto found = rowOf.find(onScreen[nextOnScreen++]);
+            if (found == rowOf.end() || asked[found->second] || rows[found->second].network) continue;
+            index = found->second;
+            return true;
+        }
+        return false;
+    }
+
+    // Every row the bar shows gets its target now; false when the bar let go.
+    bool ResolveOnScreen() {
+        size_t index = 0;
+        while (NextOnScreen(index))
+            if (!ResolveRow(index)) return false;
+        return !Cancelled();
+    }
+
+    // Local paths first, then network ones; before each, the rows the bar shows.
     void Resolve() {
-        LARGE_INTEGER firstWaiting = Now();
-        size_t waiting = 0;
         bool anyNetwork = false;
-        for (const StoredRow& row : rows) anyNetwork = anyNetwork || row.network;
+        for (size_t index = 0; index < filled; ++index) anyNetwork = anyNetwork || rows[index].network;
         for (int pass = 0; pass < (localOnly ? 1 : 2); ++pass) {
             const bool network = pass == 1;
-            for (size_t index = 0; index < rows.size(); ++index) {
+            for (size_t index = 0; index < filled; ++index) {
+                if (!ResolveOnScreen()) return;
                 const StoredRow& row = rows[index];
-                if (row.separator || row.network != network) continue;
-                if (Cancelled()) return;
-                Resolution resolution;
-                resolution.index = index;
-                const bool ask = WorkerStepAllowed(WorkerStep::ResolveTarget, row.path.c_str());
-                if (Cancelled()) return;  // the bar let go while the shell was asked
-                resolution.found = ask && resolution.target.ParsePath(row.path.c_str());
-                if (row.hasBitmap) resolution.picture = LoadItemImage(row.bitmap.c_str());
-                try {
-                    std::lock_guard<std::mutex> hold(lock);
-                    resolved.push_back(std::move(resolution));
-                } catch (...) {
-                    return;  // memory ran out: the rows left keep their stored paths
-                }
-                if (waiting++ == 0) firstWaiting = Now();
-                if (waiting >= kPostBatch || MillisecondsSince(firstWaiting) >= kPostMilliseconds) {
-                    Notify();
-                    waiting = 0;
-                }
+                if (row.separator || row.network != network || asked[index]) continue;
+                if (!ResolveRow(index)) return;
             }
             // Without network rows the load is whole only when Finish has said so.
             if (!network && anyNetwork) ::SetEvent(localEvent.Get());
@@ -233,24 +321,17 @@ struct ItemsFileReader::Shared : WorkerThread {
     }
 
     void Work() {
+        // GDI+ ends on this thread, whatever happens.
+        struct EndPictures {
+            std::optional<GdiplusSession>& session;
+            ~EndPictures() { session.reset(); }
+        } endPictures{gdiplus};
         Read();
-        {
-            // Pictures are read with GDI+, started for this thread's use: the
-            // bar's own session may end (the bar closes) while this one runs.
-            std::optional<GdiplusSession> gdiplus;
-            if (AnyPicture()) gdiplus.emplace();
-            Resolve();
-        }
+        Resolve();
         Finish();
     }
 
     void Run() override { Work(); }
-
-    bool AnyPicture() const noexcept {
-        for (const StoredRow& row : rows)
-            if (row.hasBitmap) return true;
-        return false;
-    }
 };
 
 BarFileState ItemsFileReader::Start(HWND window) noexcept {
@@ -330,14 +411,9 @@ void ItemsFileReader::Cancel() noexcept {
     pending_.clear();
 }
 
-// Targets resolved since the last call: those of rows not handed over yet wait
-// beside their record; the others go to pending_.
-void ItemsFileReader::TakeResolutions() noexcept {
-    std::vector<Resolution> taken;
-    {
-        std::lock_guard<std::mutex> hold(shared_->lock);
-        taken.swap(shared_->resolved);
-    }
+// Targets resolved since the last call (of rows published by then): those of
+// rows not handed over yet wait beside their record; the others go to pending_.
+void ItemsFileReader::TakeResolutions(std::vector<Resolution>& taken) noexcept {
     for (Resolution& resolution : taken) {
         if (resolution.index >= appended_) {
             outcome_[resolution.index] = resolution.found ? kFound : kNotFound;
@@ -377,13 +453,12 @@ std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, Shell
 
 }  // namespace
 
-bool ItemsFileReader::HandOverRows(DWORD budgetMs, const Receiver& to) noexcept {
-    const std::vector<StoredRow>& rows = shared_->rows;
+bool ItemsFileReader::HandOverRows(size_t published, DWORD budgetMs, const Receiver& to) noexcept {
     const LARGE_INTEGER from = Now();
-    while (appended_ < rows.size()) {
+    while (appended_ < published) {
         if (budgetMs && (appended_ & 7) == 0 && MillisecondsSince(from) >= double(budgetMs)) return true;
         const size_t index = appended_++;
-        const StoredRow& row = rows[index];
+        const StoredRow& row = shared_->rows[index];
         if (row.separator) {
             to.putRow(nullptr);
             continue;
@@ -438,23 +513,45 @@ bool ItemsFileReader::ApplyResolutions(DWORD budgetMs, const Receiver& to) noexc
 size_t ItemsFileReader::RowsWaiting() const noexcept {
     if (!shared_) return 0;
     std::lock_guard<std::mutex> hold(shared_->lock);
-    return shared_->readDone && shared_->rows.size() > appended_ ? shared_->rows.size() - appended_ : 0;
+    return shared_->published > appended_ ? shared_->published - appended_ : 0;
+}
+
+void ItemsFileReader::WakeAgain() noexcept {
+    if (!shared_) return;
+    shared_->Answered();
+    shared_->Notify();
+}
+
+void ItemsFileReader::Want(UINT64 identity) noexcept {
+    if (!shared_) return;
+    try {
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        std::vector<UINT64>& wanted = shared_->wanted;
+        // Rows painted long ago are off the screen by now.
+        if (wanted.size() >= kMostWanted) wanted.erase(wanted.begin(), wanted.begin() + kMostWanted / 2);
+        wanted.push_back(identity);
+    } catch (...) {
+        // Memory ran out: the row waits its turn.
+    }
 }
 
 bool ItemsFileReader::Deliver(DWORD budgetMs, const Receiver& to) noexcept {
     if (!shared_) return false;
     shared_->Answered();
+    // A row is published before its target is looked up: every target taken
+    // here is of a row below published.
+    size_t published = 0;
+    std::vector<Resolution> taken;
     {
         std::lock_guard<std::mutex> hold(shared_->lock);
-        if (!shared_->readDone) return true;
+        published = shared_->published;
+        taken.swap(shared_->resolved);
     }
     try {
-        if (outcome_.size() != shared_->rows.size()) {
-            outcome_.assign(shared_->rows.size(), kWaiting);
-            targets_.clear();
-            targets_.resize(shared_->rows.size());
-            pictures_.clear();
-            pictures_.resize(shared_->rows.size());
+        if (outcome_.size() < published) {
+            outcome_.resize(published, kWaiting);
+            targets_.resize(published);
+            pictures_.resize(published);
         }
     } catch (...) {
         // Memory ran out: the rows not handed over are left out.
@@ -462,13 +559,13 @@ bool ItemsFileReader::Deliver(DWORD budgetMs, const Receiver& to) noexcept {
         incomplete_ = true;
         return false;
     }
-    TakeResolutions();
-    bool more = HandOverRows(budgetMs, to);
+    TakeResolutions(taken);
+    bool more = HandOverRows(published, budgetMs, to);
     more = ApplyResolutions(budgetMs, to) || more;
     bool resolveDone = false;
     {
         std::lock_guard<std::mutex> hold(shared_->lock);
-        resolveDone = shared_->resolveDone && shared_->resolved.empty();
+        resolveDone = shared_->resolveDone && shared_->resolved.empty() && appended_ == shared_->published;
         if (more) shared_->NotifyLocked();  // the rest comes with the next wake-up
     }
     if (!more && resolveDone) {

@@ -1,15 +1,17 @@
 // Loads the items file of a bar without holding up the bar's thread.
 //
 // A worker thread (a WorkerThread: COM initialised as a single-threaded
-// apartment) reads the file into plain records, then resolves each stored
-// path to its shell item: paths on this machine first, network paths (UNC
-// names, drives mapped to a share) last, so a share that does not answer
-// delays none of the others. The worker posts kItemsLoadMessage, a bare
-// wake-up that carries nothing, to the bar window whenever it has something
-// new; the bar thread then calls Deliver, which hands the bar the rows read so
-// far (a few at a time, so the thread keeps answering) to put in at the end,
-// and gives the targets resolved since to the entries the bar finds for them.
-// The reader never touches the list itself.
+// apartment) reads the file into plain records, which reach the bar as they
+// are read, then resolves each stored path to its shell item: the rows the
+// bar shows first (the bar names them as it paints them, so rows scrolled
+// into view come next), then paths on this machine, then network paths (UNC
+// names, drives mapped to a share), so a share that does not answer delays
+// none of the others. The worker posts kItemsLoadMessage, a bare wake-up that
+// carries nothing, to the bar window whenever it has something new; the bar
+// thread then calls Deliver, which hands the bar the rows read so far (a few
+// at a time, so the thread keeps answering) to put in at the end, and gives
+// the targets resolved since to the entries the bar finds for them. The
+// reader never touches the list itself.
 //
 // A row whose target is still being resolved shows its stored name, keeps its
 // stored path (saved back as it was read) and waits for its icon; its target
@@ -77,8 +79,14 @@ public:
     // targets resolved since to their entries, stopping after about budgetMs
     // (0: no limit). True while more is to come (read, resolved or handed over).
     bool Deliver(DWORD budgetMs, const Receiver& to) noexcept;
-    // Rows read and not handed over yet (0 while the file is being read).
+    // The bar wants the next wake-up although it delivered nothing now (it
+    // painted instead).
+    void WakeAgain() noexcept;
+    // Rows read and not handed over yet.
     size_t RowsWaiting() const noexcept;
+    // The row of identity is on the screen and waits for its target: it is
+    // looked up before the rows nobody sees (rows on a share still last).
+    void Want(UINT64 identity) noexcept;
 
     // Waits until the whole file is read, so that a Deliver without limit
     // then hands over every row left (targets may still follow) and the bar
@@ -116,8 +124,8 @@ private:
     };
 
     bool StartWorker(const std::shared_ptr<Shared>& shared) noexcept;
-    void TakeResolutions() noexcept;
-    bool HandOverRows(DWORD budgetMs, const Receiver& to) noexcept;
+    void TakeResolutions(std::vector<Resolution>& taken) noexcept;
+    bool HandOverRows(size_t published, DWORD budgetMs, const Receiver& to) noexcept;
     bool ApplyResolutions(DWORD budgetMs, const Receiver& to) noexcept;
 
     std::shared_ptr<Shared> shared_;

@@ -143,6 +143,12 @@ HRESULT XmlReader::SelectItems() {
     return hr;
 }
 
+long XmlReader::ItemCount() const {
+    long length = 0;
+    if (!items_ || FAILED(items_->get_length(&length)) || length < 0) return 0;
+    return length;
+}
+
 bool XmlReader::SelectItem(long index) {
     if (!items_) return false;
     long length = 0;

@@ -46,6 +46,8 @@ public:
     HRESULT Leave();
     // Makes the cursor's child elements "Item", in document order, the item list.
     HRESULT SelectItems();
+    // Entries of the item list (0 when there is none).
+    long ItemCount() const;
     // Moves the cursor to entry index of the item list; false (cursor kept)
     // when there is no such entry.
     bool SelectItem(long index);
