@@ -69,6 +69,18 @@ std::vector<MergeRow> TextRows(const std::vector<SharedRow>& rows, std::vector<S
     return keyed;
 }
 
+// Every row the merge takes from theirs is one of mine with the same content.
+bool TheirsInMine(const std::vector<MergedRow>& merged, const std::vector<MergeRow>& mine,
+                  const std::unordered_map<UINT64, size_t>& mineAt, const std::vector<MergeRow>& theirs,
+                  const std::unordered_map<UINT64, size_t>& theirsAt) {
+    for (const MergedRow& row : merged) {
+        if (row.side == MergeSide::Mine) continue;
+        const auto at = mineAt.find(row.key);
+        if (at == mineAt.end() || mine[at->second].content != theirs[theirsAt.at(row.key)].content) return false;
+    }
+    return true;
+}
+
 // Shared rows as the merge sees them.
 std::vector<MergeRow> KeyedRows(const std::vector<SharedRow>& rows) {
     std::vector<MergeRow> keyed;
@@ -97,7 +109,6 @@ std::shared_ptr<SharedItems> SharedItems::Join(const std::wstring& appData, HWND
         if (!items) {
             items = std::make_shared<SharedItems>(appData);
             items->settingsStamp_ = FileStamp::Of(items->settingsPath_);
-            items->watcher_ = FilesWatcher::Start(items, NavitrelFolderPath(appData));
             registry[key] = items;
         }
         std::lock_guard<std::mutex> holdItems(items->lock_);
@@ -169,10 +180,10 @@ bool SharedItems::Adopt(std::vector<SharedRow> rows, BarFileState state, const F
         state_ = state;
         dirty_ = false;
         SettleRowsLocked(std::move(rows), from);
+        WakeWatcherLocked();
     } catch (...) {
         return false;
     }
-    if (watcher_) watcher_->Wake();
     return true;
 }
 
@@ -215,11 +226,65 @@ void SharedItems::Publish(HWND from, const std::vector<MergeRow>& base, const st
         if (SameRows(KeyedRows(rows), theirs)) return;
         dirty_ = true;
         SettleRowsLocked(std::move(rows), from);
+        WakeWatcherLocked();
     } catch (...) {
         // Memory ran out: the shared rows stay as they were; the bar takes them.
         return;
     }
-    if (watcher_) watcher_->Wake();
+}
+
+void SharedItems::WakeWatcherLocked() noexcept {
+    if (watcher_) {
+        watcher_->Wake();
+        return;
+    }
+    if (bars_.empty()) return;
+    try {
+        watcher_ = FilesWatcher::Start(weak_from_this(), NavitrelFolderPath(appData_));
+    } catch (...) {
+        watcher_.reset();  // the next change or poll tries again
+    }
+}
+
+bool SharedItems::WorkLeftLocked() const noexcept {
+    if (dirty_ || (loaded_ && !baseKnown_)) return true;
+    for (const SharedRow& row : rows_)
+        if (row.waiting) return true;
+    return false;
+}
+
+bool SharedItems::WatcherEnds(const FilesWatcher* watcher) noexcept {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (watcher_.get() != watcher) return true;  // let go of already
+    if (WorkLeftLocked()) return false;
+    watcher_.reset();
+    return true;
+}
+
+void SharedItems::Poll() noexcept {
+    try {
+        FileStamp items, settings;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            const ULONGLONG now = ::GetTickCount64();
+            // Several bars poll: one look a turn is enough.
+            if (watcher_ || !loaded_ || now - lastPoll_ < kPollEveryMs / 2) return;
+            lastPoll_ = now;
+            if (WorkLeftLocked()) {
+                WakeWatcherLocked();
+                return;
+            }
+            items = fileStamp_;
+            settings = settingsStamp_;
+        }
+        const bool changed = !FileStamp::Glance(itemsPath_).SameAtAGlance(items) ||
+                             !FileStamp::Glance(settingsPath_).SameAtAGlance(settings);
+        if (!changed) return;
+        std::lock_guard<std::mutex> hold(lock_);
+        WakeWatcherLocked();
+    } catch (...) {
+        // Memory ran out: the next turn looks again.
+    }
 }
 
 void SharedItems::NoteIcon(UINT64 key, int size, const SharedIcon& icon) noexcept {
@@ -253,13 +318,13 @@ bool SharedItems::SaveNow(bool changed) noexcept {
     }
 }
 
-void SharedItems::Tick() noexcept {
+bool SharedItems::Tick() noexcept {
     try {
         bool save = false, look = false;
         FileStamp known;
         {
             std::lock_guard<std::mutex> hold(lock_);
-            if (!loaded_) return;
+            if (!loaded_) return false;
             save = dirty_;
             look = !baseKnown_;
             known = fileStamp_;
@@ -273,8 +338,10 @@ void SharedItems::Tick() noexcept {
             settingsStamp_ = settings;
             TellBarsLocked(kSharedSettingsMessage, nullptr);
         }
+        return WorkLeftLocked();
     } catch (...) {
         // Memory ran out: the next turn tries again.
+        return true;
     }
 }
 
@@ -300,7 +367,6 @@ bool SharedItems::SyncFile(bool write) {
             adoptedStamp = adoptedStamp_;
         }
         base = fileBase_;
-        baseText = fileBaseText_;
         known = fileStamp_;
     }
     // Until the file was looked at once, the rows the bar read from it stand
@@ -350,13 +416,21 @@ bool SharedItems::SyncFile(bool write) {
     std::unordered_map<UINT64, size_t> mineAt, theirsAt;
     for (size_t i = 0; i < mine.size(); ++i) mineAt.emplace(mine[i].key, i);
     for (size_t i = 0; i < theirs.size(); ++i) theirsAt.emplace(theirs[i].key, i);
+    // The file's text is not kept between turns: while the file is as this
+    // process last saw it, a row of it in the merge is one of mine with the
+    // same content, whose text is the same; failing that it is read again.
+    if (theirsText.size() != theirs.size() && !TheirsInMine(merged, mine, mineAt, theirs, theirsAt)) {
+        std::vector<StoredRow> read;
+        if (!ReadStoredRows(itemsPath_, read) || read.size() != theirs.size()) return false;
+        theirsText = std::move(read);
+    }
     std::vector<StoredRow> mergedText;
     std::vector<MergeRow> mergedRows;
     mergedText.reserve(merged.size());
     for (const MergedRow& row : merged) {
-        const bool fromMine = row.side == MergeSide::Mine;
+        const bool fromMine = row.side == MergeSide::Mine || theirsText.size() != theirs.size();
         mergedText.push_back(fromMine ? mineText[mineAt.at(row.key)] : theirsText[theirsAt.at(row.key)]);
-        mergedRows.push_back(fromMine ? mine[mineAt.at(row.key)] : theirs[theirsAt.at(row.key)]);
+        mergedRows.push_back(row.side == MergeSide::Mine ? mine[mineAt.at(row.key)] : theirs[theirsAt.at(row.key)]);
     }
     // Written when asked, or when the file lacks something of this process's.
     const bool needWrite = write || (now.present && !SameRows(mergedRows, theirs));
@@ -370,7 +444,6 @@ bool SharedItems::SyncFile(bool write) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         fileBase_ = mergedRows;
-        fileBaseText_ = mergedText;
         fileStamp_ = now;
         baseKnown_ = true;
         adopted_.clear();
