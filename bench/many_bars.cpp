@@ -8,9 +8,8 @@
 // is the slowest of the second to tenth bars against the first (goal: at
 // most 0.2). Memory: the committed private bytes the ten bars add together,
 // against what one bar adds alone (goal: at most 1.5), each figure in a
-// process of its own after the same set-up (this program run again: sample
-// files, the items file, a first bar opened and closed), once every bar is
-// usable, its icons came and its workers ended. A bar that does not come to
+// process of its own (this program run again) after the memory benchmark's
+// set-up, once every bar is usable, its icons came and its workers ended. A bar that does not come to
 // hold every row with its target fails the benchmark.
 #include <windows.h>
 #include <ole2.h>
@@ -31,6 +30,7 @@
 #include "MessagePump.h"
 #include "ProcessMemory.h"
 #include "SampleFiles.h"
+#include "model/ShellPidl.h"
 
 namespace {
 
@@ -46,14 +46,16 @@ bool Usable(const bench::HostedBar& bar) {
     return !bar.Loading() && bar.Rows() == kRows && bar.RowsThatOpen() == kRows;
 }
 
-// The set-up every process of the benchmark makes before it measures: the
-// sample files, the items file and a first bar opened and closed (the
-// shell's own first-use costs are paid). False (reported) when it failed.
-bool SetUp(bench::BenchReport& report, bench::BarFilesAside& files, bench::SampleFiles& samples) {
-    if (!files.Ready() || !samples.Made() || !files.WriteItems(samples.Paths(), kRows)) {
-        report.Fail("many bars: no sample files or items file");
-        return false;
-    }
+// The sample files and the items file, or false (reported).
+bool WriteFiles(bench::BenchReport& report, bench::BarFilesAside& files, bench::SampleFiles& samples) {
+    if (files.Ready() && samples.Made() && files.WriteItems(samples.Paths(), kRows)) return true;
+    report.Fail("many bars: no sample files or items file");
+    return false;
+}
+
+// A first bar on the whole file opened and closed: the shell's own first-use
+// costs are paid before the timing.
+bool WarmUp(bench::BenchReport& report) {
     {
         bench::HostedBar warm;
         if (!warm.Open() || !bench::PumpUntil([&] { return Usable(warm); }, kUsableTimeoutMs)) {
@@ -66,15 +68,31 @@ bool SetUp(bench::BenchReport& report, bench::BarFilesAside& files, bench::Sampl
     return true;
 }
 
-// One measuring process: the private bytes bars bars add once each is usable,
-// its icons came and the workers ended; printed on the figures line.
+// One measuring process: the private bytes count bars add once each is
+// usable, its icons came and the workers ended; printed on the figures line.
+// The set-up is the memory benchmark's: the sample files' ID lists parsed
+// (and kept) and a bar of a few rows opened and closed, so that the bars
+// measured find no heap that a bar of the same rows freed.
 int MeasureMemory(int count) {
     bench::BenchReport report;
     unsigned long long bytes = 0;
     {
         bench::BarFilesAside files;
         bench::SampleFiles samples(L"many-bars", kRows, kTypes);
-        if (!SetUp(report, files, samples)) return 1;
+        if (!WriteFiles(report, files, samples)) return 1;
+        std::vector<ShellPidl> sources;
+        for (const std::wstring& path : samples.Paths()) {
+            ShellPidl list;
+            if (list.ParsePath(path.c_str())) sources.push_back(std::move(list));
+        }
+        {
+            const std::vector<std::wstring> firstOfEach(samples.Paths().begin(), samples.Paths().begin() + kTypes.size());
+            files.WriteItems(firstOfEach, int(kTypes.size()));
+            bench::HostedBar warm;
+            if (!warm.Open() || !bench::PumpUntil([&] { return !warm.Loading(); }, kUsableTimeoutMs)) return 1;
+            bench::PumpUntil([&] { return warm.IconsDone(); }, kIconsTimeoutMs);
+        }
+        if (!files.WriteItems(samples.Paths(), kRows)) return 1;
         std::vector<std::unique_ptr<bench::HostedBar>> bars;
         for (int i = 0; i < count; ++i) {
             bars.push_back(std::make_unique<bench::HostedBar>());
@@ -109,7 +127,7 @@ unsigned long long MeasuredMemory(int count) {
 void TimeBars(bench::BenchReport& report) {
     bench::BarFilesAside files;
     bench::SampleFiles samples(L"many-bars", kRows, kTypes);
-    if (!SetUp(report, files, samples)) return;
+    if (!WriteFiles(report, files, samples) || !WarmUp(report)) return;
     std::vector<std::unique_ptr<bench::HostedBar>> bars;
     std::vector<double> times;
     for (int i = 0; i < kBars && !report.Failed(); ++i) {
