@@ -39,8 +39,9 @@ constexpr int kBars = 10;
 const std::vector<std::wstring> kTypes = {L"txt", L"bmp", L"exe", L"ini", L"dll", L"bat", L"htm", L"xml", L"png", L"wav"};
 constexpr double kUsableTimeoutMs = 120000;
 constexpr double kIconsTimeoutMs = 60000;
-constexpr double kSteadyThreadsMs = 3000;
-constexpr double kSettleTimeoutMs = 10000;
+constexpr double kSettleTimeoutMs = 60000;
+// The bars' workers end on their own once idle: they are waited for.
+constexpr double kSteadyThreadsMs = kSettleTimeoutMs;
 
 bool Usable(const bench::HostedBar& bar) {
     return !bar.Loading() && bar.Rows() == kRows && bar.RowsThatOpen() == kRows;

@@ -51,8 +51,9 @@ constexpr int kSampleFiles = 1000;
 const std::vector<std::wstring> kTypes = {L"txt", L"bmp", L"exe", L"ini", L"dll", L"bat", L"htm", L"xml", L"png", L"wav"};
 constexpr double kLoadTimeoutMs = 180000;
 constexpr double kIconsTimeoutMs = 60000;
-constexpr double kSettleTimeoutMs = 10000;
-constexpr double kSteadyThreadsMs = 3000;
+constexpr double kSettleTimeoutMs = 60000;
+// The bar's workers end on their own once idle: they are waited for.
+constexpr double kSteadyThreadsMs = kSettleTimeoutMs;
 
 // What one measuring process found.
 struct Figures {
