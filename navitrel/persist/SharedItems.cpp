@@ -373,6 +373,7 @@ bool SharedItems::SyncFile(bool write) {
     // for it, as it looked before that read.
     if (!baseKnown) {
         base = TextRows(adopted, baseText);
+        baseText = std::vector<StoredRow>();  // the keys are enough (see below)
         known = adoptedStamp;
         known.hash = 0;  // only a glance: the bytes are read below
     }
@@ -424,23 +425,28 @@ bool SharedItems::SyncFile(bool write) {
         if (!ReadStoredRows(itemsPath_, read) || read.size() != theirs.size()) return false;
         theirsText = std::move(read);
     }
-    std::vector<StoredRow> mergedText;
     std::vector<MergeRow> mergedRows;
-    mergedText.reserve(merged.size());
-    for (const MergedRow& row : merged) {
-        const bool fromMine = row.side == MergeSide::Mine || theirsText.size() != theirs.size();
-        mergedText.push_back(fromMine ? mineText[mineAt.at(row.key)] : theirsText[theirsAt.at(row.key)]);
+    mergedRows.reserve(merged.size());
+    for (const MergedRow& row : merged)
         mergedRows.push_back(row.side == MergeSide::Mine ? mine[mineAt.at(row.key)] : theirs[theirsAt.at(row.key)]);
-    }
     // Written when asked, or when the file lacks something of this process's.
     const bool needWrite = write || (now.present && !SameRows(mergedRows, theirs));
+    const bool tookTheirs = !SameRows(mergedRows, mine);
+    // The merged text only when it is written or taken in.
+    std::vector<StoredRow> mergedText;
+    if ((needWrite && writable) || tookTheirs) {
+        mergedText.reserve(merged.size());
+        for (const MergedRow& row : merged) {
+            const bool fromMine = row.side == MergeSide::Mine || theirsText.size() != theirs.size();
+            mergedText.push_back(fromMine ? mineText[mineAt.at(row.key)] : theirsText[theirsAt.at(row.key)]);
+        }
+    }
     bool written = false;
     if (needWrite && writable) {
         EnsureNavitrelFolder(appData_);
         written = WriteStoredRows(itemsPath_, mergedText);
         if (written) now = FileStamp::Of(itemsPath_);
     }
-    const bool tookTheirs = !SameRows(mergedRows, mine);
     {
         std::lock_guard<std::mutex> hold(lock_);
         fileBase_ = mergedRows;
