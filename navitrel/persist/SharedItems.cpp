@@ -56,15 +56,11 @@ StoredRow StoredOf(const SharedRow& row) {
 }
 
 // The keys of rows as stored text rows (their separators' keys made anew).
-std::vector<MergeRow> TextRows(const std::vector<SharedRow>& rows, std::vector<StoredRow>& text) {
+std::vector<MergeRow> TextRows(const std::vector<SharedRow>& rows) {
     std::vector<MergeRow> keyed;
-    text.clear();
-    text.reserve(rows.size());
     keyed.reserve(rows.size());
-    for (const SharedRow& row : rows) {
-        text.push_back(StoredOf(row));
-        keyed.push_back(MergeRow{row.separator ? 0 : row.key, StoredRowContent(text.back()), row.separator});
-    }
+    for (const SharedRow& row : rows)
+        keyed.push_back(MergeRow{row.separator ? 0 : row.key, StoredRowContent(StoredOf(row)), row.separator});
     AssignSeparatorKeys(keyed);
     return keyed;
 }
@@ -354,7 +350,6 @@ bool SharedItems::SyncFile(bool write) {
     bool baseKnown = false;
     FileStamp adoptedStamp, known;
     std::vector<MergeRow> base;
-    std::vector<StoredRow> baseText;
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (!loaded_) return false;
@@ -372,20 +367,19 @@ bool SharedItems::SyncFile(bool write) {
     // Until the file was looked at once, the rows the bar read from it stand
     // for it, as it looked before that read.
     if (!baseKnown) {
-        base = TextRows(adopted, baseText);
-        baseText = std::vector<StoredRow>();  // the keys are enough (see below)
+        base = TextRows(adopted);
         known = adoptedStamp;
         known.hash = 0;  // only a glance: the bytes are read below
     }
     const bool writable = BarFileWritable(state);
-    std::vector<StoredRow> mineText;
-    const std::vector<MergeRow> mine = TextRows(before, mineText);
+    // Row i of mine is before[i]; its text is made again where it is needed.
+    const std::vector<MergeRow> mine = TextRows(before);
 
     SessionFileLock files(NavitrelFolderPath(appData_), kSessionFileLockWaitMs);
     if (!files.Held()) return false;  // another process writes: the next turn tries again
     FileStamp now = FileStamp::Of(itemsPath_);
     std::vector<MergeRow> theirs = base;
-    std::vector<StoredRow> theirsText = baseText;
+    std::vector<StoredRow> theirsText;
     const bool unchanged = baseKnown ? now == known : now.SameAtAGlance(known) && now.present == known.present;
     if (!unchanged && now.present) {
         std::vector<StoredRow> read;
@@ -438,7 +432,7 @@ bool SharedItems::SyncFile(bool write) {
         mergedText.reserve(merged.size());
         for (const MergedRow& row : merged) {
             const bool fromMine = row.side == MergeSide::Mine || theirsText.size() != theirs.size();
-            mergedText.push_back(fromMine ? mineText[mineAt.at(row.key)] : theirsText[theirsAt.at(row.key)]);
+            mergedText.push_back(fromMine ? StoredOf(before[mineAt.at(row.key)]) : theirsText[theirsAt.at(row.key)]);
         }
     }
     bool written = false;
@@ -455,7 +449,7 @@ bool SharedItems::SyncFile(bool write) {
         adopted_.clear();
         if (written || !needWrite) dirty_ = revision_ != revisionBefore;
     }
-    if (tookTheirs) TakeFileRows(before, revisionBefore, merged, mergedText, mine, mineText);
+    if (tookTheirs) TakeFileRows(before, revisionBefore, merged, mergedText, mine);
     return written;
 }
 
@@ -465,7 +459,7 @@ bool SharedItems::SyncFile(bool write) {
 // its change (merged once more).
 void SharedItems::TakeFileRows(const std::vector<SharedRow>& before, UINT64 revisionBefore,
                                const std::vector<MergedRow>& merged, const std::vector<StoredRow>& mergedText,
-                               const std::vector<MergeRow>& beforeText, const std::vector<StoredRow>&) {
+                               const std::vector<MergeRow>& beforeText) {
     std::unordered_map<UINT64, size_t> beforeAt;
     for (size_t i = 0; i < before.size(); ++i)
         if (!before[i].separator) beforeAt.emplace(before[i].key, i);

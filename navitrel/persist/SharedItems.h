@@ -130,7 +130,7 @@ private:
     bool SyncFile(bool write);
     void TakeFileRows(const std::vector<SharedRow>& before, UINT64 revisionBefore,
                       const std::vector<MergedRow>& merged, const std::vector<StoredRow>& mergedText,
-                      const std::vector<MergeRow>& baseText, const std::vector<StoredRow>& baseTextRows);
+                      const std::vector<MergeRow>& baseText);
     void ResolveWaiting();
     void TellBarsLocked(UINT message, HWND except) noexcept;
     // Wakes the watcher, or starts one when none runs (and a bar is there).
