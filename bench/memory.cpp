@@ -25,7 +25,6 @@
 #include <windows.h>
 #include <ole2.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +37,7 @@
 #include "BenchClock.h"
 #include "BenchReport.h"
 #include "HostedBar.h"
+#include "MeasuringProcess.h"
 #include "MessagePump.h"
 #include "ProcessMemory.h"
 #include "SampleFiles.h"
@@ -51,9 +51,9 @@ constexpr int kSampleFiles = 1000;
 const std::vector<std::wstring> kTypes = {L"txt", L"bmp", L"exe", L"ini", L"dll", L"bat", L"htm", L"xml", L"png", L"wav"};
 constexpr double kLoadTimeoutMs = 180000;
 constexpr double kIconsTimeoutMs = 60000;
-constexpr double kSettleTimeoutMs = 10000;
-constexpr double kSteadyThreadsMs = 1000;
-constexpr char kFiguresLine[] = "figures";
+constexpr double kSettleTimeoutMs = 60000;
+// The bar's workers end on their own once idle: they are waited for.
+constexpr double kSteadyThreadsMs = kSettleTimeoutMs;
 
 // What one measuring process found.
 struct Figures {
@@ -65,39 +65,6 @@ struct Figures {
     int threads = 0;   // threads the bar keeps (bar only)
     unsigned long long threadBytes = 0;  // what one idle thread costs here (bar only)
 };
-
-int ThreadCount() {
-    UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    if (!snapshot || snapshot.Get() == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    int count = 0;
-    const DWORD self = ::GetCurrentProcessId();
-    for (BOOL more = ::Thread32First(snapshot.Get(), &entry); more; more = ::Thread32Next(snapshot.Get(), &entry))
-        if (entry.th32OwnerProcessID == self) ++count;
-    return count;
-}
-
-// Waits (delivering messages) until the process has no more threads than
-// before, or their count stayed the same for a while: the bar's file reader
-// ends on its own, with its stack; its icon worker stays while the bar lives.
-// The threads left over.
-int WaitForThreads(int before) {
-    int last = ThreadCount();
-    LARGE_INTEGER steadySince = bench::Now();
-    bench::PumpUntil(
-        [&] {
-            const int now = ThreadCount();
-            if (now != last) {
-                last = now;
-                steadySince = bench::Now();
-            }
-            return now <= before || bench::MillisecondsSince(steadySince) >= kSteadyThreadsMs;
-        },
-        kSettleTimeoutMs);
-    bench::PumpFor(100);
-    return ThreadCount() - before;
-}
 
 DWORD WINAPI WaitForStop(void* stop) {
     ::WaitForSingleObject(static_cast<HANDLE>(stop), INFINITE);
@@ -179,13 +146,13 @@ int Measure(bool measureBar, int rows) {
         if (!files.WriteItems(samples.Paths(), rows)) return 1;
         bench::HostedBar bar;
         if (!bar.OpenWindow()) return 1;
-        const int threads = ThreadCount();
-        WaitForThreads(threads);
+        const int threads = bench::ThreadCount();
+        bench::WaitForThreads(threads, kSteadyThreadsMs, kSettleTimeoutMs);
         const size_t iconsBefore = CachedIconCount();
         const unsigned long long before = host::PrivateBytes();
         if (measureBar) {
             OpenLoaded(bar);
-            figures.threads = WaitForThreads(threads);
+            figures.threads = bench::WaitForThreads(threads, kSteadyThreadsMs, kSettleTimeoutMs);
             figures.bytes = host::PrivateBytes() - before;
             figures.rows = bar.Rows();
             figures.opening = bar.RowsThatOpen();
@@ -208,7 +175,7 @@ int Measure(bool measureBar, int rows) {
             figures.opening = figures.rows;
         }
     }
-    std::printf("%s %llu %d %d %d %d %d %llu\n", kFiguresLine, figures.bytes, figures.rows, figures.opening,
+    std::printf("%s %llu %d %d %d %d %d %llu\n", bench::kFiguresLine, figures.bytes, figures.rows, figures.opening,
                 figures.icons, figures.distinct, figures.threads, figures.threadBytes);
     std::fflush(stdout);
     return 0;
@@ -217,42 +184,10 @@ int Measure(bool measureBar, int rows) {
 // Runs this program again with arguments; what it printed on its figures
 // line. False when it could not be run, failed or printed no figures.
 bool RunMeasuring(const std::wstring& arguments, Figures& figures) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    UniqueKernelHandle readEnd, writeEnd;
-    HANDLE read = nullptr, write = nullptr;
-    if (!::CreatePipe(&read, &write, &inherit, 0)) return false;
-    readEnd.Reset(read);
-    writeEnd.Reset(write);
-    ::SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-    wchar_t program[MAX_PATH] = L"";
-    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring commandLine = L"\"" + std::wstring(program) + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
-    startup.hStdOutput = write;
-    startup.hStdError = write;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(program, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    UniqueKernelHandle processHandle(process.hProcess), threadHandle(process.hThread);
-    writeEnd.Reset();  // the pipe ends when the child's end closes
-    std::string output;
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(read, buffer, sizeof(buffer), &got, nullptr) && got > 0) output.append(buffer, got);
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 1;
-    ::GetExitCodeProcess(process.hProcess, &exitCode);
-    const size_t at = output.find(kFiguresLine);
-    if (exitCode != 0 || at == std::string::npos) {
-        std::printf("measuring process %ls ended with %lu: %s\n", arguments.c_str(), exitCode, output.c_str());
-        return false;
-    }
-    return std::sscanf(output.c_str() + at + sizeof(kFiguresLine) - 1, "%llu %d %d %d %d %d %llu", &figures.bytes,
-                       &figures.rows, &figures.opening, &figures.icons, &figures.distinct, &figures.threads,
-                       &figures.threadBytes) == 7;
+    std::string line;
+    return bench::RunMeasuring(arguments, line) &&
+           std::sscanf(line.c_str(), "%llu %d %d %d %d %d %llu", &figures.bytes, &figures.rows, &figures.opening,
+                       &figures.icons, &figures.distinct, &figures.threads, &figures.threadBytes) == 7;
 }
 
 void MeasureCase(bench::BenchReport& report, int rows) {

@@ -96,7 +96,7 @@ bool HostedBar::RowsOnScreenReady(int fileRows) const noexcept {
 }
 
 bool HostedBar::IconsDone() const noexcept {
-    // The bar keeps its icon worker while it lives: the rows tell what is still to come.
+    // The rows tell what is still to come (the icon worker may wait a while before it ends).
     if (!band_ || !::IsWindow(Bar())) return true;
     const ItemList& items = band_->Items();
     for (int i = 0, count = items.Count(); i < count; ++i) {

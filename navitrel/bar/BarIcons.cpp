@@ -46,6 +46,7 @@ void BarWindow::OnIconsArrived() {
 void BarWindow::OnDestroy() {
     if (sharingTimer_) ::KillTimer(hwnd_, kSharingTimer);
     sharingTimer_ = false;
+    ::KillTimer(hwnd_, kFilesTimer);
     if (shared_) shared_->Leave(hwnd_);
     shared_.reset();
     itemsReader_.Cancel();

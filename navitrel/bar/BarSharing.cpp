@@ -44,6 +44,7 @@ bool BarWindow::JoinSharedRows() noexcept {
     } catch (...) {
         shared_.reset();
     }
+    if (shared_) ::SetTimer(hwnd_, kFilesTimer, SharedItems::kPollEveryMs, nullptr);
     if (!shared_ || !shared_->Loaded()) return false;
     TakeSharedRows({});  // the window has no rows yet
     return true;

@@ -264,6 +264,8 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_TIMER:
         if (wParam == kSharingTimer)
             OnSharingTimer();
+        else if (wParam == kFilesTimer && shared_)
+            shared_->Poll();
         else
             SetMsgHandled(FALSE);
         break;

@@ -63,6 +63,9 @@ public:
     static constexpr UINT kPublishRowsMessage = WM_APP + 0x57;
     // The timer that tries again what waits for the bar to be free.
     static constexpr UINT_PTR kSharingTimer = 0x5348;
+    // The timer that lets the shared rows look whether another process wrote
+    // the files (SharedItems::Poll) while no worker of theirs runs.
+    static constexpr UINT_PTR kFilesTimer = 0x5349;
 
     BarWindow(const BarWindow&) = delete;
     BarWindow& operator=(const BarWindow&) = delete;

@@ -16,6 +16,9 @@ namespace {
 // has waited this long, or when the queue runs dry.
 constexpr size_t kBatchIcons = 64;
 constexpr ULONGLONG kBatchMilliseconds = 40;
+// A worker whose queue stayed empty this long ends; the next request starts
+// another (an idle thread costs the process its stack).
+constexpr DWORD kIdleEndMilliseconds = 500;
 
 }  // namespace
 
@@ -34,6 +37,7 @@ struct IconWorker::Shared : WorkerThread {
 
     std::deque<Job> jobs;
     std::vector<IconResult> arrived;
+    bool threadAlive = false;  // a thread runs Run (or is starting to)
 
     bool TakeJob(Job& job) {
         std::lock_guard<std::mutex> hold(lock);
@@ -61,6 +65,15 @@ struct IconWorker::Shared : WorkerThread {
         return true;
     }
 
+    // Worker: ends the thread when nothing was queued meanwhile; a request
+    // made after this starts a new one.
+    bool EndIfIdle() {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!jobs.empty() && !CancelledLocked()) return false;
+        threadAlive = false;
+        return true;
+    }
+
     void Run() override {
         size_t waiting = 0;
         ULONGLONG firstWaiting = 0;
@@ -82,8 +95,10 @@ struct IconWorker::Shared : WorkerThread {
             if (Cancelled()) return;
             NotifyArrived();
             waiting = 0;
-            // Nothing queued: sleep until a request or the bar lets go.
-            if (!WaitForWake()) return;
+            // Nothing queued: sleep until a request or the bar lets go, and
+            // end after a while without either.
+            const int woke = WaitForWakeOr(nullptr, kIdleEndMilliseconds);
+            if (woke < 0 && EndIfIdle()) return;
         }
     }
 };
@@ -92,20 +107,32 @@ bool IconWorker::Request(HWND window, const BarItem& item, int size) noexcept {
     if (item.target.Empty() || !window) return false;
     ShellPidl target(item.target.CopyOut());
     if (target.Empty()) return false;
+    bool start = false;
     try {
-        if (!shared_) {
-            auto shared = std::make_shared<Shared>(window);
-            if (!WorkerThread::Start(shared)) return false;
-            shared_ = std::move(shared);
-        }
+        if (!shared_) shared_ = std::make_shared<Shared>(window);
         if (shared_->Window() != window) return false;  // one worker serves one window
         std::lock_guard<std::mutex> hold(shared_->lock);
         shared_->jobs.push_back(Shared::Job{item.identity, std::move(target), size});
+        start = !shared_->threadAlive;
+        shared_->threadAlive = true;
     } catch (const std::exception&) {
         return false;  // memory ran out: the caller makes the icon itself
     }
+    if (start && !WorkerThread::Start(shared_)) {
+        // No thread: the job goes back, the caller makes the icon itself.
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        shared_->jobs.pop_back();
+        shared_->threadAlive = false;
+        return false;
+    }
     shared_->Wake();
     return true;
+}
+
+bool IconWorker::Running() const noexcept {
+    if (!shared_) return false;
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    return shared_->threadAlive;
 }
 
 std::vector<IconResult> IconWorker::TakeArrived() noexcept {

@@ -42,7 +42,9 @@ public:
     ~IconWorker() { Stop(); }
 
     // Queues the icon of item (its target is copied) at size pixels, for
-    // window. The worker starts with the first request. False when the
+    // window. A worker thread starts with the first request and ends once
+    // nothing was queued for a short while; the next request starts another.
+    // False when the
     // request cannot be queued: the caller then makes the icon itself.
     bool Request(HWND window, const BarItem& item, int size) noexcept;
 
@@ -54,8 +56,9 @@ public:
     // used again afterwards (with a worker of its own).
     void Stop() noexcept;
 
-    // A worker is at work for this owner.
-    bool Running() const noexcept { return bool(shared_); }
+    // A worker thread is at work for this owner (or waits a short while for
+    // more before it ends).
+    bool Running() const noexcept;
 
 private:
     struct Shared;

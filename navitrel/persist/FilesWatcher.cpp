@@ -55,14 +55,22 @@ std::shared_ptr<FilesWatcher> FilesWatcher::Start(std::weak_ptr<SharedItems> ite
 
 void FilesWatcher::Run() {
     ChangeNotification change;
+    int idleTurns = 0;
     while (!Cancelled()) {
+        bool busy = false;
+        {
+            std::shared_ptr<SharedItems> items = items_.lock();
+            if (!items) break;
+            busy = items->Tick();
+        }
         // The folder may come later (the first write makes it).
         if (!change.Get()) change.Open(folder_);
         const int woke = WaitForWakeOr(change.Get(), kLookEveryMs);
         if (Cancelled()) break;
         if (woke == 1) change.Rearm();
+        idleTurns = woke >= 0 || busy ? 0 : idleTurns + 1;
+        if (idleTurns < kIdleTurns) continue;
         std::shared_ptr<SharedItems> items = items_.lock();
-        if (!items) break;
-        items->Tick();
+        if (!items || items->WatcherEnds(this)) break;
     }
 }

@@ -56,17 +56,25 @@ StoredRow StoredOf(const SharedRow& row) {
 }
 
 // The keys of rows as stored text rows (their separators' keys made anew).
-std::vector<MergeRow> TextRows(const std::vector<SharedRow>& rows, std::vector<StoredRow>& text) {
+std::vector<MergeRow> TextRows(const std::vector<SharedRow>& rows) {
     std::vector<MergeRow> keyed;
-    text.clear();
-    text.reserve(rows.size());
     keyed.reserve(rows.size());
-    for (const SharedRow& row : rows) {
-        text.push_back(StoredOf(row));
-        keyed.push_back(MergeRow{row.separator ? 0 : row.key, StoredRowContent(text.back()), row.separator});
-    }
+    for (const SharedRow& row : rows)
+        keyed.push_back(MergeRow{row.separator ? 0 : row.key, StoredRowContent(StoredOf(row)), row.separator});
     AssignSeparatorKeys(keyed);
     return keyed;
+}
+
+// Every row the merge takes from theirs is one of mine with the same content.
+bool TheirsInMine(const std::vector<MergedRow>& merged, const std::vector<MergeRow>& mine,
+                  const std::unordered_map<UINT64, size_t>& mineAt, const std::vector<MergeRow>& theirs,
+                  const std::unordered_map<UINT64, size_t>& theirsAt) {
+    for (const MergedRow& row : merged) {
+        if (row.side == MergeSide::Mine) continue;
+        const auto at = mineAt.find(row.key);
+        if (at == mineAt.end() || mine[at->second].content != theirs[theirsAt.at(row.key)].content) return false;
+    }
+    return true;
 }
 
 // Shared rows as the merge sees them.
@@ -97,7 +105,6 @@ std::shared_ptr<SharedItems> SharedItems::Join(const std::wstring& appData, HWND
         if (!items) {
             items = std::make_shared<SharedItems>(appData);
             items->settingsStamp_ = FileStamp::Of(items->settingsPath_);
-            items->watcher_ = FilesWatcher::Start(items, NavitrelFolderPath(appData));
             registry[key] = items;
         }
         std::lock_guard<std::mutex> holdItems(items->lock_);
@@ -169,10 +176,10 @@ bool SharedItems::Adopt(std::vector<SharedRow> rows, BarFileState state, const F
         state_ = state;
         dirty_ = false;
         SettleRowsLocked(std::move(rows), from);
+        WakeWatcherLocked();
     } catch (...) {
         return false;
     }
-    if (watcher_) watcher_->Wake();
     return true;
 }
 
@@ -215,11 +222,65 @@ void SharedItems::Publish(HWND from, const std::vector<MergeRow>& base, const st
         if (SameRows(KeyedRows(rows), theirs)) return;
         dirty_ = true;
         SettleRowsLocked(std::move(rows), from);
+        WakeWatcherLocked();
     } catch (...) {
         // Memory ran out: the shared rows stay as they were; the bar takes them.
         return;
     }
-    if (watcher_) watcher_->Wake();
+}
+
+void SharedItems::WakeWatcherLocked() noexcept {
+    if (watcher_) {
+        watcher_->Wake();
+        return;
+    }
+    if (bars_.empty()) return;
+    try {
+        watcher_ = FilesWatcher::Start(weak_from_this(), NavitrelFolderPath(appData_));
+    } catch (...) {
+        watcher_.reset();  // the next change or poll tries again
+    }
+}
+
+bool SharedItems::WorkLeftLocked() const noexcept {
+    if (dirty_ || (loaded_ && !baseKnown_)) return true;
+    for (const SharedRow& row : rows_)
+        if (row.waiting) return true;
+    return false;
+}
+
+bool SharedItems::WatcherEnds(const FilesWatcher* watcher) noexcept {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (watcher_.get() != watcher) return true;  // let go of already
+    if (WorkLeftLocked()) return false;
+    watcher_.reset();
+    return true;
+}
+
+void SharedItems::Poll() noexcept {
+    try {
+        FileStamp items, settings;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            const ULONGLONG now = ::GetTickCount64();
+            // Several bars poll: one look a turn is enough.
+            if (watcher_ || !loaded_ || now - lastPoll_ < kPollEveryMs / 2) return;
+            lastPoll_ = now;
+            if (WorkLeftLocked()) {
+                WakeWatcherLocked();
+                return;
+            }
+            items = fileStamp_;
+            settings = settingsStamp_;
+        }
+        const bool changed = !FileStamp::Glance(itemsPath_).SameAtAGlance(items) ||
+                             !FileStamp::Glance(settingsPath_).SameAtAGlance(settings);
+        if (!changed) return;
+        std::lock_guard<std::mutex> hold(lock_);
+        WakeWatcherLocked();
+    } catch (...) {
+        // Memory ran out: the next turn looks again.
+    }
 }
 
 void SharedItems::NoteIcon(UINT64 key, int size, const SharedIcon& icon) noexcept {
@@ -253,13 +314,13 @@ bool SharedItems::SaveNow(bool changed) noexcept {
     }
 }
 
-void SharedItems::Tick() noexcept {
+bool SharedItems::Tick() noexcept {
     try {
         bool save = false, look = false;
         FileStamp known;
         {
             std::lock_guard<std::mutex> hold(lock_);
-            if (!loaded_) return;
+            if (!loaded_) return false;
             save = dirty_;
             look = !baseKnown_;
             known = fileStamp_;
@@ -273,8 +334,10 @@ void SharedItems::Tick() noexcept {
             settingsStamp_ = settings;
             TellBarsLocked(kSharedSettingsMessage, nullptr);
         }
+        return WorkLeftLocked();
     } catch (...) {
         // Memory ran out: the next turn tries again.
+        return true;
     }
 }
 
@@ -287,7 +350,6 @@ bool SharedItems::SyncFile(bool write) {
     bool baseKnown = false;
     FileStamp adoptedStamp, known;
     std::vector<MergeRow> base;
-    std::vector<StoredRow> baseText;
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (!loaded_) return false;
@@ -300,25 +362,24 @@ bool SharedItems::SyncFile(bool write) {
             adoptedStamp = adoptedStamp_;
         }
         base = fileBase_;
-        baseText = fileBaseText_;
         known = fileStamp_;
     }
     // Until the file was looked at once, the rows the bar read from it stand
     // for it, as it looked before that read.
     if (!baseKnown) {
-        base = TextRows(adopted, baseText);
+        base = TextRows(adopted);
         known = adoptedStamp;
         known.hash = 0;  // only a glance: the bytes are read below
     }
     const bool writable = BarFileWritable(state);
-    std::vector<StoredRow> mineText;
-    const std::vector<MergeRow> mine = TextRows(before, mineText);
+    // Row i of mine is before[i]; its text is made again where it is needed.
+    const std::vector<MergeRow> mine = TextRows(before);
 
     SessionFileLock files(NavitrelFolderPath(appData_), kSessionFileLockWaitMs);
     if (!files.Held()) return false;  // another process writes: the next turn tries again
     FileStamp now = FileStamp::Of(itemsPath_);
     std::vector<MergeRow> theirs = base;
-    std::vector<StoredRow> theirsText = baseText;
+    std::vector<StoredRow> theirsText;
     const bool unchanged = baseKnown ? now == known : now.SameAtAGlance(known) && now.present == known.present;
     if (!unchanged && now.present) {
         std::vector<StoredRow> read;
@@ -350,33 +411,45 @@ bool SharedItems::SyncFile(bool write) {
     std::unordered_map<UINT64, size_t> mineAt, theirsAt;
     for (size_t i = 0; i < mine.size(); ++i) mineAt.emplace(mine[i].key, i);
     for (size_t i = 0; i < theirs.size(); ++i) theirsAt.emplace(theirs[i].key, i);
-    std::vector<StoredRow> mergedText;
-    std::vector<MergeRow> mergedRows;
-    mergedText.reserve(merged.size());
-    for (const MergedRow& row : merged) {
-        const bool fromMine = row.side == MergeSide::Mine;
-        mergedText.push_back(fromMine ? mineText[mineAt.at(row.key)] : theirsText[theirsAt.at(row.key)]);
-        mergedRows.push_back(fromMine ? mine[mineAt.at(row.key)] : theirs[theirsAt.at(row.key)]);
+    // The file's text is not kept between turns: while the file is as this
+    // process last saw it, a row of it in the merge is one of mine with the
+    // same content, whose text is the same; failing that it is read again.
+    if (theirsText.size() != theirs.size() && !TheirsInMine(merged, mine, mineAt, theirs, theirsAt)) {
+        std::vector<StoredRow> read;
+        if (!ReadStoredRows(itemsPath_, read) || read.size() != theirs.size()) return false;
+        theirsText = std::move(read);
     }
+    std::vector<MergeRow> mergedRows;
+    mergedRows.reserve(merged.size());
+    for (const MergedRow& row : merged)
+        mergedRows.push_back(row.side == MergeSide::Mine ? mine[mineAt.at(row.key)] : theirs[theirsAt.at(row.key)]);
     // Written when asked, or when the file lacks something of this process's.
     const bool needWrite = write || (now.present && !SameRows(mergedRows, theirs));
+    const bool tookTheirs = !SameRows(mergedRows, mine);
+    // The merged text only when it is written or taken in.
+    std::vector<StoredRow> mergedText;
+    if ((needWrite && writable) || tookTheirs) {
+        mergedText.reserve(merged.size());
+        for (const MergedRow& row : merged) {
+            const bool fromMine = row.side == MergeSide::Mine || theirsText.size() != theirs.size();
+            mergedText.push_back(fromMine ? StoredOf(before[mineAt.at(row.key)]) : theirsText[theirsAt.at(row.key)]);
+        }
+    }
     bool written = false;
     if (needWrite && writable) {
         EnsureNavitrelFolder(appData_);
         written = WriteStoredRows(itemsPath_, mergedText);
         if (written) now = FileStamp::Of(itemsPath_);
     }
-    const bool tookTheirs = !SameRows(mergedRows, mine);
     {
         std::lock_guard<std::mutex> hold(lock_);
         fileBase_ = mergedRows;
-        fileBaseText_ = mergedText;
         fileStamp_ = now;
         baseKnown_ = true;
         adopted_.clear();
         if (written || !needWrite) dirty_ = revision_ != revisionBefore;
     }
-    if (tookTheirs) TakeFileRows(before, revisionBefore, merged, mergedText, mine, mineText);
+    if (tookTheirs) TakeFileRows(before, revisionBefore, merged, mergedText, mine);
     return written;
 }
 
@@ -386,7 +459,7 @@ bool SharedItems::SyncFile(bool write) {
 // its change (merged once more).
 void SharedItems::TakeFileRows(const std::vector<SharedRow>& before, UINT64 revisionBefore,
                                const std::vector<MergedRow>& merged, const std::vector<StoredRow>& mergedText,
-                               const std::vector<MergeRow>& beforeText, const std::vector<StoredRow>&) {
+                               const std::vector<MergeRow>& beforeText) {
     std::unordered_map<UINT64, size_t> beforeAt;
     for (size_t i = 0; i < before.size(); ++i)
         if (!before[i].separator) beforeAt.emplace(before[i].key, i);

@@ -13,7 +13,9 @@
 //    wake-up; it takes the new rows on its own thread when it is free.
 //  - A worker thread of the files (FilesWatcher) writes the items file soon
 //    after each change and watches the folder: when another process wrote
-//    the file, its content is merged into the shared rows. Every write goes
+//    the file, its content is merged into the shared rows. It runs only
+//    while there is work; meanwhile the bars' timers Poll, which glances at
+//    the two files and starts it again when one changed. Every write goes
 //    under the session's lock of the folder (SessionFileLock) and first
 //    merges whatever the file holds that this process has not seen.
 // The settings file is shared through the file itself: after a bar wrote it,
@@ -107,7 +109,16 @@ public:
 
     // The watcher's turn (its thread): writes what changed, takes what
     // another process wrote, resolves the stored paths of rows it brought.
-    void Tick() noexcept;
+    // Whether work is left (a change not written, a path not resolved).
+    bool Tick() noexcept;
+    // The watcher found nothing to do for a while: true (it is let go of and
+    // ends) unless work came meanwhile.
+    bool WatcherEnds(const FilesWatcher* watcher) noexcept;
+    // A bar's timer (its thread), every kPollEveryMs: while no watcher runs,
+    // glances at the two files and starts one when another process wrote
+    // either.
+    void Poll() noexcept;
+    static constexpr UINT kPollEveryMs = 500;
 
     explicit SharedItems(const std::wstring& appData);
     ~SharedItems();
@@ -119,9 +130,12 @@ private:
     bool SyncFile(bool write);
     void TakeFileRows(const std::vector<SharedRow>& before, UINT64 revisionBefore,
                       const std::vector<MergedRow>& merged, const std::vector<StoredRow>& mergedText,
-                      const std::vector<MergeRow>& baseText, const std::vector<StoredRow>& baseTextRows);
+                      const std::vector<MergeRow>& baseText);
     void ResolveWaiting();
     void TellBarsLocked(UINT message, HWND except) noexcept;
+    // Wakes the watcher, or starts one when none runs (and a bar is there).
+    void WakeWatcherLocked() noexcept;
+    bool WorkLeftLocked() const noexcept;
     std::vector<MergeRow> RowsLocked() const;
     void SettleRowsLocked(std::vector<SharedRow> rows, HWND except);
 
@@ -138,16 +152,17 @@ private:
     BarFileState state_ = BarFileState::Absent;
     bool dirty_ = false;  // a change of the rows is not written yet
     // The file as this process last read or wrote it: its rows with their
-    // keys (content of the stored text) and its stamp. Until known, the
-    // rows handed over stand for it (baseKnown_ false, adopted_).
+    // keys (content of the stored text; the text itself is not kept) and its
+    // stamp. Until known, the rows handed over stand for it (baseKnown_
+    // false, adopted_).
     bool baseKnown_ = false;
     std::vector<SharedRow> adopted_;
     FileStamp adoptedStamp_;
     std::vector<MergeRow> fileBase_;
-    std::vector<StoredRow> fileBaseText_;
     FileStamp fileStamp_;
     FileStamp settingsStamp_;
-    std::shared_ptr<FilesWatcher> watcher_;
+    std::shared_ptr<FilesWatcher> watcher_;  // null while no watcher runs
+    ULONGLONG lastPoll_ = 0;
 
     // One merge-and-write at a time (the watcher's or a bar's SaveNow).
     std::mutex saveLock_;

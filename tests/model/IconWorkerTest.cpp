@@ -122,3 +122,28 @@ TEST(IconWorker, StoppingDoesNotWaitForTheIconInHand) {
     EXPECT_EQ(CachedIconCount(), cached);
     EXPECT_TRUE(window.icons.empty());
 }
+
+// A worker with nothing to do lets its thread go (and the module with it)
+// while its owner lives; the next request starts a thread again, and its
+// icons come as before.
+TEST(IconWorker, AnIdleWorkerEndsItsThreadAndTheNextRequestStartsOne) {
+    SampleTargets samples(L"loader-idle", 12, {L"txt", L"bmp", L"ini"});
+    std::vector<std::unique_ptr<BarItem>> items = WaitingItems(samples);
+    BatchWindow window;
+    const LONG locks = ModuleLockCount();
+    IconWorker worker;
+    window.worker = &worker;
+    const size_t half = items.size() / 2;
+    for (size_t first : {size_t(0), half}) {
+        for (size_t i = first; i < first + half; ++i)
+            ASSERT_TRUE(worker.Request(window.Get(), *items[i], kShortcutIconSize));
+        EXPECT_TRUE(worker.Running());
+        EXPECT_EQ(ModuleLockCount(), locks + 1) << "DllCanUnloadNow must answer S_FALSE now";
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return window.icons.size() == first + half; }, 20000));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return ModuleLockCount() == locks; }, 10000))
+            << "an idle worker kept its thread";
+        EXPECT_FALSE(worker.Running());
+    }
+    for (const auto& item : items) EXPECT_TRUE(window.icons[item->identity]) << "no icon for an item";
+    window.worker = nullptr;
+}
