@@ -5,12 +5,8 @@
 
 #include "bar/BarWindow.h"
 #include "bar/RowDropTargetHook.h"
-#include "bar/RowLayout.h"
 #include "bar/ShellIdListArray.h"
 #include "model/ItemList.h"
-#include "model/ShortcutItem.h"
-#include "model/SiblingNames.h"
-#include "support/ScopedRedraw.h"
 
 namespace {
 
@@ -242,10 +238,10 @@ HRESULT BarDropTarget::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* 
     return result;
 }
 
-// Rows come at once: the name is read here (the folder of the items bound
-// once for all of them), the icon follows from the icon worker.
-// A drop that names more than kMostDroppedItems adds the first ones; the
-// user is told after the drop how many were left out.
+// The drop only takes the items' lists over: their rows go in after it, as
+// their names come from the background, and their icons follow from the icon
+// worker (BarDrops.cpp). A drop that names more than kMostDroppedItems adds
+// the first ones; the user is told after the drop how many were left out.
 void BarDropTarget::AddShortcuts(IDataObject* data, int position, DWORD* effect, HRESULT& result) noexcept {
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
     if (effect) *effect = DROPEFFECT_NONE;
@@ -258,24 +254,10 @@ void BarDropTarget::AddShortcuts(IDataObject* data, int position, DWORD* effect,
     }
     const BarSettings& settings = bar_.Settings();
     if (settings.ItemLock || lists.empty()) return;
-    HWND list = bar_.BarHwnd();
-    SiblingNames names;
-    int added = 0;
-    // Many rows at once: the list box repaints and sets its scroll bar once, at the end.
-    ScopedRedrawOff quiet(list, lists.size() > 1);
-    for (size_t i = 0; i < lists.size(); ++i) {
-        const std::wstring name = names.EditingName(lists[i].Get());
-        std::unique_ptr<BarItem> item = NewShortcutItem(lists[i].Get(), IconTiming::Later, &name);
-        if (!item) continue;
-        const int at = position == -1 ? -1 : position + added;
-        if (bar_.Items().Insert(std::move(item), at) >= 0) ++added;
-    }
     if (named > BarWindow::kMostDroppedItems)
-        ::PostMessageW(list, BarWindow::kItemsLeftOutMessage, WPARAM(named - BarWindow::kMostDroppedItems), 0);
-    if (added == 0) return;
+        ::PostMessageW(bar_.BarHwnd(), BarWindow::kItemsLeftOutMessage, WPARAM(named - BarWindow::kMostDroppedItems),
+                       0);
+    if (!bar_.TakeDrop(lists, position)) return;
     shellItems_ = true;
     if (effect) *effect = OwnEffect(offered);
-    RelayoutRows(list, settings);
-    ::InvalidateRect(list, nullptr, TRUE);
-    bar_.RequestMissingIcons();
 }
