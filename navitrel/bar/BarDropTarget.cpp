@@ -10,8 +10,9 @@
 
 namespace {
 
-// The system's drag image, made afresh for every step; a step goes on
-// without it when it cannot be made (its calls may fail: Wine answers E_NOTIMPL).
+// The system's drag image, made when a drag comes in and kept until it leaves
+// or drops; a drag goes on without it when it cannot be made (its calls may
+// fail: Wine answers E_NOTIMPL).
 ComPtr<IDropTargetHelper> DragImage() noexcept {
     ComPtr<IDropTargetHelper> helper;
     if (FAILED(::CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper,
@@ -59,9 +60,10 @@ BarDropTarget::RowHit BarDropTarget::HitTest(POINT client) const noexcept {
 
 HRESULT BarDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) noexcept {
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
-    if (ComPtr<IDropTargetHelper> helper = DragImage()) {
+    dragImage_ = DragImage();
+    if (dragImage_) {
         POINT at = ToPoint(point);
-        helper->DragEnter(bar_.BarHwnd(), data, &at, offered);
+        dragImage_->DragEnter(bar_.BarHwnd(), data, &at, offered);
     }
     EndRowTarget();
     data_ = ComPtr<IDataObject>(data);
@@ -75,9 +77,9 @@ HRESULT BarDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* 
 HRESULT BarDropTarget::DragOver(DWORD keys, POINTL point, DWORD* effect) noexcept {
     ItemList& items = bar_.Items();
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
-    if (ComPtr<IDropTargetHelper> helper = DragImage()) {
+    if (dragImage_) {
         POINT at = ToPoint(point);
-        helper->DragOver(&at, offered);
+        dragImage_->DragOver(&at, offered);
     }
     if (effect) *effect = OwnEffect(offered);
     HWND list = bar_.BarHwnd();
@@ -179,6 +181,7 @@ void BarDropTarget::EndRowTarget() noexcept {
 
 void BarDropTarget::EndDrag() noexcept {
     enteredRow_ = 0;
+    dragImage_.Reset();
     data_.Reset();
     shellItems_ = false;
     malformed_ = false;
@@ -186,7 +189,7 @@ void BarDropTarget::EndDrag() noexcept {
 
 HRESULT BarDropTarget::DragLeave() noexcept {
     bar_.Items().RemoveSpacers();
-    if (ComPtr<IDropTargetHelper> helper = DragImage()) helper->DragLeave();
+    if (dragImage_) dragImage_->DragLeave();
     EndRowTarget();
     EndDrag();
     return S_OK;
@@ -206,9 +209,9 @@ int BarDropTarget::DropPosition(const RowHit& hit) noexcept {
 HRESULT BarDropTarget::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept {
     ItemList& items = bar_.Items();
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
-    if (ComPtr<IDropTargetHelper> helper = DragImage()) {
+    if (dragImage_) {
         POINT at = ToPoint(point);
-        helper->Drop(data, &at, offered);
+        dragImage_->Drop(data, &at, offered);
     }
     HWND list = bar_.BarHwnd();
     int position = -1;

@@ -139,12 +139,14 @@ void BarWindow::PutInDroppedRows(DWORD budgetMs, bool nameHere) noexcept {
             DropPlace& place = dropPlaces_.front();
             std::unique_ptr<BarItem> item = NewShortcutItem(row.list.Get(), IconTiming::Later, &row.name);
             if (item) {
-                const UINT64 identity = item->identity;
+                BarItem& put = *item;
                 const int at = items_.Insert(std::move(item), DroppedRowAt(place));
                 if (at >= 0) {
-                    place.last = identity;
+                    place.last = put.identity;
                     place.at = at + 1;
                     ++added;
+                    // Its icon follows from the icon worker.
+                    RequestIcon(put);
                 }
             }
             const UINT64 ticket = row.ticket;
@@ -153,14 +155,16 @@ void BarWindow::PutInDroppedRows(DWORD budgetMs, bool nameHere) noexcept {
             if (budgetMs && ::GetTickCount64() - start >= budgetMs) break;
         }
     }
-    if (droppedRows_.empty()) {
+    const bool done = droppedRows_.empty();
+    if (done) {
         dropPlaces_.clear();
         nameDropsHere_ = false;
     }
     if (added == 0) return;
-    RelayoutRows(hwnd_, settings_);
+    // The rows came with their heights; the scroll bar is set once, when the
+    // last of them is in (setting it walks every row).
+    if (done) RelayoutRows(hwnd_, settings_);
     ::InvalidateRect(hwnd_, nullptr, TRUE);
-    RequestMissingIcons();
     // Screen readers read the list again.
     ::NotifyWinEvent(EVENT_OBJECT_REORDER, hwnd_, OBJID_CLIENT, CHILDID_SELF);
 }
