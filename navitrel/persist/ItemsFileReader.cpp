@@ -72,21 +72,39 @@ bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) noexcept 
     return ::StrCmpNIW(text.c_str(), prefix, int(std::wcslen(prefix))) == 0;
 }
 
+// Which drive letters name a share, each asked of the system once: the
+// question takes a round trip to the system (about a millisecond under Wine),
+// and a long file names the same few drives on every row.
+class DriveKinds {
+public:
+    bool Remote(wchar_t letter) noexcept {
+        const int slot = int(std::towupper(letter) - L'A');
+        if (slot < 0 || slot >= kDrives) return false;
+        if (kind_[slot] == kUnknown) {
+            const wchar_t root[] = {wchar_t(L'A' + slot), L':', L'\\', L'\0'};
+            kind_[slot] = ::GetDriveTypeW(root) == DRIVE_REMOTE ? kRemote : kLocal;
+        }
+        return kind_[slot] == kRemote;
+    }
+
+private:
+    static constexpr int kDrives = 26;
+    enum Kind : char { kUnknown = 0, kLocal, kRemote };
+    Kind kind_[kDrives] = {};
+};
+
 // A UNC name or a drive mapped to a share: its answer may take the network's time.
-bool IsNetworkPath(const std::wstring& path) noexcept {
+bool IsNetworkPath(const std::wstring& path, DriveKinds& drives) noexcept {
     if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
         if (StartsWithNoCase(path, L"\\\\?\\UNC\\")) return true;
         return !(path.size() >= 4 && (path[2] == L'?' || path[2] == L'.') && path[3] == L'\\');
     }
-    if (path.size() >= 2 && std::iswalpha(path[0]) && path[1] == L':') {
-        const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
-        return ::GetDriveTypeW(root) == DRIVE_REMOTE;
-    }
+    if (path.size() >= 2 && std::iswalpha(path[0]) && path[1] == L':') return drives.Remote(path[0]);
     return false;
 }
 
 // The Item under the reader's cursor; nothing for a shortcut without a Path.
-void ReadStoredRow(XmlReader& reader, std::vector<StoredRow>& rows) {
+void ReadStoredRow(XmlReader& reader, DriveKinds& drives, std::vector<StoredRow>& rows) {
     StoredRow row;
     std::wstring type;
     reader.ReadValue(type, L"Type");
@@ -99,7 +117,7 @@ void ReadStoredRow(XmlReader& reader, std::vector<StoredRow>& rows) {
     row.hasName = SUCCEEDED(reader.ReadValue(row.name, L"Name"));
     row.hasBitmap = SUCCEEDED(reader.ReadValue(row.bitmap, L"Bitmap"));
     // A picture on a share may take the network's time as much as a target there.
-    row.network = IsNetworkPath(row.path) || (row.hasBitmap && IsNetworkPath(row.bitmap));
+    row.network = IsNetworkPath(row.path, drives) || (row.hasBitmap && IsNetworkPath(row.bitmap, drives));
     row.identity = BarItem::NewItemIdentity();
     rows.push_back(std::move(row));
 }
@@ -136,8 +154,9 @@ struct ItemsFileReader::Shared : WorkerThread {
     void Read() {
         std::vector<StoredRow> read;
         BarFileState result = BarFileState::Read;
+        DriveKinds drives;
         try {
-            if ((localOnly && IsNetworkPath(path)) || !WorkerStepAllowed(WorkerStep::ReadItemsFile, path.c_str())) {
+            if ((localOnly && IsNetworkPath(path, drives)) || !WorkerStepAllowed(WorkerStep::ReadItemsFile, path.c_str())) {
                 // Not opened (a share, and no worker to wait for it): left as it is.
                 result = BarFileState::KeptAway;
             } else if (!BarFileOpens(path, kBarFileOpenWaitMs)) {
@@ -149,7 +168,7 @@ struct ItemsFileReader::Shared : WorkerThread {
                 if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems()))
                     result = SetAsideUnreadable(path);
                 else
-                    for (long index = 0; reader.SelectItem(index) && MovedOn(); ++index) ReadStoredRow(reader, read);
+                    for (long index = 0; reader.SelectItem(index) && MovedOn(); ++index) ReadStoredRow(reader, drives, read);
             }
         } catch (const std::exception&) {
             // No XML DOM, or memory ran out: the rows read so far come, and
