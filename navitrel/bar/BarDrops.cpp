@@ -167,6 +167,12 @@ void BarWindow::PutInDroppedRows(DWORD budgetMs, bool nameHere) noexcept {
     ::InvalidateRect(hwnd_, nullptr, TRUE);
     // Screen readers read the list again.
     ::NotifyWinEvent(EVENT_OBJECT_REORDER, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+    // The drop is in: it is handed over now, as one change, and the rows
+    // other bars changed meanwhile are taken.
+    if (done && !BusyForSharing()) {
+        rowsWaiting_ = false;
+        PublishRows();
+    }
 }
 
 void BarWindow::FinishDrops() noexcept {
