@@ -4,8 +4,8 @@
 // rows in place) is given the shell's data object for 1,000 real files of one
 // folder, as OLE gives a drop: DragEnter and DragOver below the last row, then
 // Drop, timed until it returns. Every dropped file must be a new row with its
-// target (else the benchmark fails: FAILED, exit status 1); names and icons
-// may follow in the background. The rows are removed again and the
+// target once the background work ended (else the benchmark fails: FAILED,
+// exit status 1): the rows, their names and icons follow in the background. The rows are removed again and the
 // background work let end before the next round.
 //
 // Floor: the data object's "Shell IDList Array" read (GetData, lock) and each
@@ -120,8 +120,10 @@ DropFigures BarRound(bench::HostedBar& bar, IDataObject* data) {
     const LARGE_INTEGER start = Now();
     target->Drop(data, MK_LBUTTON, point, &effect);
     figures.drop = MillisecondsSince(start);
-    // What follows in the background is let end, and the dropped rows go again.
-    bench::PumpUntil([&] { return !bar.Loading() && bar.IconsDone(); }, kSettleTimeoutMs);
+    // What follows in the background (the rows with their names, then their
+    // icons) is let end, and the dropped rows go again.
+    bench::PumpUntil([&] { return !bar.Loading() && !bar.Band()->DropsPending() && bar.IconsDone(); },
+                     kSettleTimeoutMs);
     figures.added = bar.Rows() - rowsBefore;
     figures.opening = bar.RowsThatOpen() - openingBefore;
     ItemList& items = bar.Band()->Items();

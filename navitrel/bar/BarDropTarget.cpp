@@ -5,17 +5,14 @@
 
 #include "bar/BarWindow.h"
 #include "bar/RowDropTargetHook.h"
-#include "bar/RowLayout.h"
 #include "bar/ShellIdListArray.h"
 #include "model/ItemList.h"
-#include "model/ShortcutItem.h"
-#include "model/SiblingNames.h"
-#include "support/ScopedRedraw.h"
 
 namespace {
 
-// The system's drag image, made afresh for every step; a step goes on
-// without it when it cannot be made (its calls may fail: Wine answers E_NOTIMPL).
+// The system's drag image, made when a drag comes in and kept until it leaves
+// or drops; a drag goes on without it when it cannot be made (its calls may
+// fail: Wine answers E_NOTIMPL).
 ComPtr<IDropTargetHelper> DragImage() noexcept {
     ComPtr<IDropTargetHelper> helper;
     if (FAILED(::CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper,
@@ -63,9 +60,10 @@ BarDropTarget::RowHit BarDropTarget::HitTest(POINT client) const noexcept {
 
 HRESULT BarDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) noexcept {
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
-    if (ComPtr<IDropTargetHelper> helper = DragImage()) {
+    dragImage_ = DragImage();
+    if (dragImage_) {
         POINT at = ToPoint(point);
-        helper->DragEnter(bar_.BarHwnd(), data, &at, offered);
+        dragImage_->DragEnter(bar_.BarHwnd(), data, &at, offered);
     }
     EndRowTarget();
     data_ = ComPtr<IDataObject>(data);
@@ -79,9 +77,9 @@ HRESULT BarDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* 
 HRESULT BarDropTarget::DragOver(DWORD keys, POINTL point, DWORD* effect) noexcept {
     ItemList& items = bar_.Items();
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
-    if (ComPtr<IDropTargetHelper> helper = DragImage()) {
+    if (dragImage_) {
         POINT at = ToPoint(point);
-        helper->DragOver(&at, offered);
+        dragImage_->DragOver(&at, offered);
     }
     if (effect) *effect = OwnEffect(offered);
     HWND list = bar_.BarHwnd();
@@ -183,6 +181,7 @@ void BarDropTarget::EndRowTarget() noexcept {
 
 void BarDropTarget::EndDrag() noexcept {
     enteredRow_ = 0;
+    dragImage_.Reset();
     data_.Reset();
     shellItems_ = false;
     malformed_ = false;
@@ -190,7 +189,7 @@ void BarDropTarget::EndDrag() noexcept {
 
 HRESULT BarDropTarget::DragLeave() noexcept {
     bar_.Items().RemoveSpacers();
-    if (ComPtr<IDropTargetHelper> helper = DragImage()) helper->DragLeave();
+    if (dragImage_) dragImage_->DragLeave();
     EndRowTarget();
     EndDrag();
     return S_OK;
@@ -210,9 +209,9 @@ int BarDropTarget::DropPosition(const RowHit& hit) noexcept {
 HRESULT BarDropTarget::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept {
     ItemList& items = bar_.Items();
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
-    if (ComPtr<IDropTargetHelper> helper = DragImage()) {
+    if (dragImage_) {
         POINT at = ToPoint(point);
-        helper->Drop(data, &at, offered);
+        dragImage_->Drop(data, &at, offered);
     }
     HWND list = bar_.BarHwnd();
     int position = -1;
@@ -242,10 +241,10 @@ HRESULT BarDropTarget::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* 
     return result;
 }
 
-// Rows come at once: the name is read here (the folder of the items bound
-// once for all of them), the icon follows from the icon worker.
-// A drop that names more than kMostDroppedItems adds the first ones; the
-// user is told after the drop how many were left out.
+// The drop only takes the items' lists over: their rows go in after it, as
+// their names come from the background, and their icons follow from the icon
+// worker (BarDrops.cpp). A drop that names more than kMostDroppedItems adds
+// the first ones; the user is told after the drop how many were left out.
 void BarDropTarget::AddShortcuts(IDataObject* data, int position, DWORD* effect, HRESULT& result) noexcept {
     const DWORD offered = effect ? *effect : DROPEFFECT_NONE;
     if (effect) *effect = DROPEFFECT_NONE;
@@ -258,24 +257,10 @@ void BarDropTarget::AddShortcuts(IDataObject* data, int position, DWORD* effect,
     }
     const BarSettings& settings = bar_.Settings();
     if (settings.ItemLock || lists.empty()) return;
-    HWND list = bar_.BarHwnd();
-    SiblingNames names;
-    int added = 0;
-    // Many rows at once: the list box repaints and sets its scroll bar once, at the end.
-    ScopedRedrawOff quiet(list, lists.size() > 1);
-    for (size_t i = 0; i < lists.size(); ++i) {
-        const std::wstring name = names.EditingName(lists[i].Get());
-        std::unique_ptr<BarItem> item = NewShortcutItem(lists[i].Get(), IconTiming::Later, &name);
-        if (!item) continue;
-        const int at = position == -1 ? -1 : position + added;
-        if (bar_.Items().Insert(std::move(item), at) >= 0) ++added;
-    }
     if (named > BarWindow::kMostDroppedItems)
-        ::PostMessageW(list, BarWindow::kItemsLeftOutMessage, WPARAM(named - BarWindow::kMostDroppedItems), 0);
-    if (added == 0) return;
+        ::PostMessageW(bar_.BarHwnd(), BarWindow::kItemsLeftOutMessage, WPARAM(named - BarWindow::kMostDroppedItems),
+                       0);
+    if (!bar_.TakeDrop(lists, position)) return;
     shellItems_ = true;
     if (effect) *effect = OwnEffect(offered);
-    RelayoutRows(list, settings);
-    ::InvalidateRect(list, nullptr, TRUE);
-    bar_.RequestMissingIcons();
 }

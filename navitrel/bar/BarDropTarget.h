@@ -15,6 +15,7 @@
 
 #include <windows.h>
 #include <oleidl.h>
+#include <shlobj.h>
 
 #include "support/ComPtr.h"
 
@@ -64,6 +65,7 @@ private:
 
     BarWindow& bar_;
     ComPtr<IDataObject> data_;
+    ComPtr<IDropTargetHelper> dragImage_;  // the system's drag image, for one drag
     bool shellItems_ = false;  // the drag's data offers a whole "Shell IDList Array"
     bool malformed_ = false;   // it offers one that reaches past its end
     ComPtr<IDropTarget> rowTarget_;

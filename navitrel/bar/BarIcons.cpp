@@ -51,6 +51,10 @@ void BarWindow::OnDestroy() {
     shared_.reset();
     itemsReader_.Cancel();
     iconWorker_.Stop();
+    dropNamer_.Stop();
+    droppedRows_.clear();
+    dropPlaces_.clear();
+    nameDropsHere_ = false;
     surfaces_.Free();
     RemoveSiteSubclass();
     EndDragWithWindow();

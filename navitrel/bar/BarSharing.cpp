@@ -268,7 +268,7 @@ BarWindow::HandOver BarWindow::HandOverLoadedRows(DWORD budgetMs) noexcept {
 }
 
 bool BarWindow::BusyForSharing() const noexcept {
-    return dragging_ || menuOpen_ || userTasks_ > 0 || itemsReader_.Active();
+    return UserBusy() || itemsReader_.Active() || DropsPending();
 }
 
 void BarWindow::NoteChangesToShare() noexcept {
@@ -349,6 +349,8 @@ void BarWindow::OnSharedSettings() {
 }
 
 void BarWindow::OnSharingTimer() {
+    // Rows of a drop that waited for the user go in now.
+    if (DropsPending() && !UserBusy()) ::PostMessageW(hwnd_, kDropNamesMessage, 0, 0);
     if (BusyForSharing()) return;  // looks again at the next tick
     ::KillTimer(hwnd_, kSharingTimer);
     sharingTimer_ = false;

@@ -252,6 +252,7 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case kItemsLoadMessage: OnItemsLoad(); break;
     case kFinishItemsLoadMessage: FinishItemsRead(); break;
     case kItemsLeftOutMessage: OnDroppedItemsLeftOut(wParam); break;
+    case kDropNamesMessage: OnDropNames(); break;
     case WM_KEYDOWN: OnKeyDown(wParam); break;
     case WM_CHAR: OnChar(static_cast<wchar_t>(wParam)); break;
     case WM_SETFOCUS: OnSetFocus(); break;

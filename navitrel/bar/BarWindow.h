@@ -16,11 +16,13 @@
 //   BarDisplay.cpp      display scale, system colours and modes
 //   BarIcons.cpp        handing rows to the icon worker and taking its icons
 //   BarItemsLoad.cpp    putting in the rows and targets of the items file reader
+//   BarDrops.cpp        putting in the rows of a drop as their names come
 //   BarSharing.cpp      the rows every bar of the process shares: handing over, taking, publishing
 #pragma once
 
 #include <windows.h>
 #include <shobjidl.h>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -31,6 +33,7 @@
 #include "bar/TooltipWindow.h"
 #include "model/BarSettings.h"
 #include "model/DragRecord.h"
+#include "model/DropNamer.h"
 #include "model/ItemList.h"
 #include "model/IconWorker.h"
 #include "persist/FileStamp.h"
@@ -137,6 +140,17 @@ public:
     // told so (kItemsLeftOutMessage, wParam the count, after the drop).
     static constexpr size_t kMostDroppedItems = 10000;
     static constexpr UINT kItemsLeftOutMessage = WM_APP + 0x5A;
+
+    // Rows of a drop (BarDrops.cpp). The items' lists (taken over) go in as
+    // rows at position (-1 appends) after the drop has returned, a slice at
+    // a time as their names come from the background; false (nothing taken)
+    // when memory is short.
+    bool TakeDrop(std::vector<ShellPidl>& lists, int position) noexcept;
+    // Rows of a drop are still to come.
+    bool DropsPending() const noexcept { return !droppedRows_.empty(); }
+    // Puts every row still to come of a drop in now, named (before the
+    // rows are saved).
+    void FinishDrops() noexcept;
 
     // The bar's entries (the rows of the bar window).
     ItemList& Items() noexcept { return items_; }
@@ -317,6 +331,19 @@ private:
     // Tries again later what waits for the bar to be free.
     void RetrySharingLater() noexcept;
 
+    // Rows of a drop wait to go in, or their names came (BarDrops.cpp).
+    void OnDropNames();
+    void TakeDroppedNames() noexcept;
+    void HandDropsToNamer() noexcept;
+    // Puts in the named rows of drops as far as they go within budgetMs (0:
+    // no limit); with nameHere the rows not named yet are named here.
+    void PutInDroppedRows(DWORD budgetMs, bool nameHere) noexcept;
+    // Where the next row of the oldest drop goes.
+    struct DropPlace;
+    int DroppedRowAt(const DropPlace& place) const noexcept;
+    // The user is in a menu, a drag or a dialog of the bar: no rows go in.
+    bool UserBusy() const noexcept;
+
     // The items file reader has rows or targets for the bar (BarItemsLoad.cpp).
     void OnItemsLoad();
     void DeliverItems(DWORD budgetMs) noexcept;
@@ -393,6 +420,30 @@ private:
     std::unordered_set<UINT64> iconsAskedWhileLoading_;
     // A load that ends with no row gives the first-start entries.
     bool firstStartWhenEmpty_ = true;
+
+    // Rows of drops still to come, in their order, each with its ticket (one
+    // number after the other) and, once it came, its name; where each drop's
+    // rows go: before the row that was at its place, after the row before it
+    // or after the last row it put in, found again by their identities.
+    struct DroppedRow {
+        UINT64 ticket = 0;
+        ShellPidl list;
+        std::wstring name;
+        bool named = false;
+    };
+    struct DropPlace {
+        UINT64 end = 0;     // the ticket after the drop's last row
+        int at = -1;        // the row index when no row of the drop is found (-1 appends)
+        UINT64 before = 0;  // identity of the row the drop went before, or 0
+        UINT64 after = 0;   // identity of the row the drop went after, or 0
+        UINT64 last = 0;    // identity of the drop's row put in last, or 0
+    };
+    std::deque<DroppedRow> droppedRows_;
+    std::deque<DropPlace> dropPlaces_;
+    UINT64 nextDropTicket_ = 1;
+    UINT64 nextTicketToName_ = 1;  // the rows from this ticket on are not handed to the namer yet
+    bool nameDropsHere_ = false;   // the namer could not be had: the bar names the rows
+    DropNamer dropNamer_;
 
     // Shared rows: the rows as last taken (keys and contents), the change
     // count handed over last, what waits for the bar to be free.

@@ -151,6 +151,8 @@ STDMETHODIMP BandObject::ShowDW(BOOL show) noexcept {
 bool BandObject::WriteItemsFile(bool changed) noexcept {
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return false;
+    // The rows of a drop are saved whole and named.
+    FinishDrops();
     PutBackDraggedRow();
     // A bar still loading writes every row of its file, never a part of them.
     if (changed && ItemsLoading()) FinishItemsRead();

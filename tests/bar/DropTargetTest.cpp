@@ -16,6 +16,7 @@
 #include "model/ShellPidl.h"
 #include "support/ComObject.h"
 #include "support/TestSupport.h"
+#include "support/WorkerStepGate.h"
 
 using bandtest::DropFixture;
 using bandtest::kDropFiles;
@@ -91,7 +92,14 @@ protected:
         e = offered;
         HRESULT hr = f_.Target()->Drop(data, 0, path.back(), &e);
         if (effect) *effect = e;
+        WaitForDroppedRows();
         return hr;
+    }
+
+    // The rows of a drop go in after Drop returned, as their names come.
+    void WaitForDroppedRows() {
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return !f_.Band().DropsPending(); }, 10000))
+            << "the dropped rows came";
     }
 
     DropFixture f_;
@@ -113,6 +121,7 @@ TEST_F(DropTarget, ThreeFilesLandInTheirOrderAtTheGap) {
 
     effect = kOffered;
     EXPECT_EQ(f_.Target()->Drop(data.Get(), 0, f_.PointInRow(1, 0.1), &effect), S_OK);
+    WaitForDroppedRows();
     EXPECT_EQ(f_.RowTargets(), (std::vector<std::wstring>{Folder(0), File(0), File(1), File(2), Folder(1)}));
     EXPECT_EQ(effect, DWORD(DROPEFFECT_LINK)) << "the source keeps its files";
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(testsupport::FileExists(File(i)));
@@ -155,6 +164,7 @@ TEST_F(DropTarget, SeparatorWithTheGapBelowTakesTheDropInTheGap) {
     ASSERT_EQ(f_.RowTargets(), (std::vector<std::wstring>{Folder(0), L"SEPARATOR", L"SPACER", Folder(1)}));
     effect = kOffered;
     EXPECT_EQ(f_.Target()->Drop(data.Get(), 0, f_.PointInRow(1, 0.9), &effect), S_OK);
+    WaitForDroppedRows();
     EXPECT_EQ(f_.RowTargets(), (std::vector<std::wstring>{Folder(0), L"SEPARATOR", File(0), Folder(1)}));
 }
 
@@ -297,9 +307,10 @@ TEST_F(DropTarget, AMalformedArrayNeverReachesAFolderRow) {
     }
 }
 
-// A drop's rows are there when Drop returns, named, each with a placeholder
-// for its icon; the icons come afterwards from the background.
+// A drop's rows come named, each with a placeholder for its icon; the icons
+// come afterwards from the background (held here until the rows are looked at).
 TEST_F(DropTarget, RowsOfADropComeAtOnceAndTheirIconsFollow) {
+    testsupport::WorkerStepGate icons({{WorkerStep::ExtractIcon, L"", true, true}});
     f_.SetRows({Folder(0)});
     ComPtr<IDataObject> data = f_.DataFor(AllFiles());
     DWORD effect = 0;
@@ -312,6 +323,7 @@ TEST_F(DropTarget, RowsOfADropComeAtOnceAndTheirIconsFollow) {
         EXPECT_EQ(item->icon.Get(), nullptr) << "placeholder in row " << row;
         EXPECT_TRUE(item->iconPending) << row;
     }
+    icons.Release();
     EXPECT_TRUE(testsupport::PumpUntil(
         [&] {
             for (int row = 1; row <= 3; ++row)

@@ -117,15 +117,18 @@ std::wstring ShellParsingName(const std::wstring& path) {
     return text;
 }
 
-// Where a drop lands on a bar: the gap above its first visible row, or below its last row.
-enum class Place { Top, End };
+// Where a drop lands on a bar: the gap above its first visible row, above
+// the row below that, or below its last row.
+enum class Place { Top, Second, End };
 
 // A shell item dragged over a bar through the band's IDropTarget, from
 // DragEnter to Drop; made, used and let go on the bar's thread.
 class DropGesture {
 public:
-    DropGesture(const ThreadedBar& bar, const std::wstring& folder, const std::wstring& name) : bar_(bar.Bar()) {
-        data_ = bandtest::ShellDataFor(folder, {name});
+    DropGesture(const ThreadedBar& bar, const std::wstring& folder, const std::wstring& name)
+        : DropGesture(bar, folder, Rows{name}) {}
+    DropGesture(const ThreadedBar& bar, const std::wstring& folder, const Rows& names) : bar_(bar.Bar()) {
+        data_ = bandtest::ShellDataFor(folder, names);
         if (bar.Band()) bar.Band()->QueryInterface(IID_IDropTarget, target_.PutVoid());
     }
     bool Ready() const { return data_ && target_; }
@@ -148,9 +151,9 @@ private:
 
     POINTL PointAt(Place place) const {
         POINT p{};
-        if (place == Place::Top) {
+        if (place != Place::End) {
             RECT row{};
-            const LRESULT top = ::SendMessageW(bar_, LB_GETTOPINDEX, 0, 0);
+            const LRESULT top = ::SendMessageW(bar_, LB_GETTOPINDEX, 0, 0) + (place == Place::Second ? 1 : 0);
             ::SendMessageW(bar_, LB_GETITEMRECT, WPARAM(top), LPARAM(&row));
             p = POINT{(row.left + row.right) / 2, row.top + (row.bottom - row.top) / 10};
         } else {
@@ -369,7 +372,7 @@ TEST_F(SharedBars, TwoBarsOfOneProcessShowOneListOfRows) {
         ASSERT_TRUE(Shows(second.Bar(), {L"Alpha", L"Beta"}, kStartMs));
 
         ASSERT_TRUE(Drop(first, L"Gamma", Place::End));
-        EXPECT_TRUE(Shows(first.Bar(), {L"Alpha", L"Beta", L"Gamma"}, 0));
+        EXPECT_TRUE(Shows(first.Bar(), {L"Alpha", L"Beta", L"Gamma"}, kSameProcessMs));
         EXPECT_TRUE(Shows(second.Bar(), {L"Alpha", L"Beta", L"Gamma"}, kSameProcessMs)) << "the second bar";
 
         // In the second bar: the first row one place down.
@@ -691,4 +694,58 @@ TEST_F(SharedBars, OptionsDoneInOneBarChangesTheLookOfTheOther) {
         "<Opacity>100</Opacity><FadeSpeed>0</FadeSpeed></ToolTips>"
         "</Settings></Navitrel>\n";
     EXPECT_EQ(testsupport::ReadFileBytes(appData_.SettingsFile()), settings);
+}
+
+// A drop of many items, and at once (before the bar's thread takes another
+// message, so before any of their names came) the row it went next to is
+// removed, or the bar is closed: the dropped rows land where the drop put them,
+// each under its own name, and the items file holds byte for byte what the
+// drop and the removal make.
+TEST_F(SharedBars, ALargeDropSurvivesARemovalOrACloseBeforeItsNamesCome) {
+    constexpr int kItems = 300;
+    Rows dropped;
+    for (int i = 0; i < kItems; ++i) {
+        wchar_t name[16] = L"";
+        ::wsprintfW(name, L"Many%03d", i);
+        dropped.push_back(name);
+        ASSERT_TRUE(MakeTarget(name));
+    }
+    struct Case {
+        const char* what;
+        bool close;
+    };
+    for (const Case c : {Case{"the row above the drop removed", false}, Case{"the bar closed", true}}) {
+        SCOPED_TRACE(c.what);
+        WriteItems({L"Alpha", L"Beta", L"Gamma"});
+        // Dropped above Beta: Alpha goes, or the bar closes, before any row is in.
+        Rows expected = c.close ? Rows{L"Alpha"} : Rows{};
+        expected.insert(expected.end(), dropped.begin(), dropped.end());
+        expected.push_back(L"Beta");
+        expected.push_back(L"Gamma");
+        {
+            ThreadedBar bar(kLeft);
+            ASSERT_TRUE(bar.Opened());
+            ASSERT_TRUE(Shows(bar.Bar(), {L"Alpha", L"Beta", L"Gamma"}, kStartMs));
+            HRESULT result = E_FAIL;
+            ASSERT_TRUE(bar.Run([&] {
+                DropGesture gesture(bar, targets_, dropped);
+                if (!gesture.Ready()) return;
+                gesture.Enter(Place::Second);
+                result = gesture.Drop();
+                if (c.close) {
+                    ::SendMessageW(bar.Window(), WM_CLOSE, 0, 0);
+                } else {
+                    ::SendMessageW(bar.Bar(), LB_SETCURSEL, 0, 0);
+                    ::SendMessageW(bar.Bar(), WM_KEYDOWN, VK_DELETE, 0);
+                }
+            }));
+            ASSERT_EQ(result, S_OK);
+            if (!c.close) {
+                EXPECT_TRUE(Shows(bar.Bar(), expected, kStartMs));
+                EXPECT_TRUE(Reads(bar, expected, kSameProcessMs)) << "a screen reader reads every name";
+                EXPECT_TRUE(FileHolds(expected, kOtherProcessMs)) << "written while the bar is open";
+            }
+        }
+        EXPECT_TRUE(FileHolds(expected, 0)) << "after the bar closed";
+    }
 }
