@@ -18,7 +18,6 @@ constexpr DWORD kSliceMilliseconds = 15;
 
 BarFileState BarWindow::StartItemsLoad(bool firstStartWhenEmpty) noexcept {
     firstStartWhenEmpty_ = firstStartWhenEmpty;
-    iconsAskedWhileLoading_.clear();
     holdIconRequests_ = true;
     const BarFileState state = itemsReader_.Start(hwnd_);
     loadState_ = state;
@@ -50,10 +49,7 @@ ItemsFileReader::Receiver BarWindow::ItemsReceiver() noexcept {
         BarItem* item = items_.Find(identity);
         return item ? item : DraggedItem(identity);
     };
-    // While the file loads, only the rows on the screen ask for their icons
-    // (as they are painted): the icons of the others would take the time the
-    // targets need. They follow once the load has ended.
-    to.targetArrived = [](BarItem&) {};
+    to.targetArrived = [this](BarItem& item) { RequestIcon(item); };
     to.entriesChanged = [this] { ::InvalidateRect(hwnd_, nullptr, FALSE); };
     return to;
 }
@@ -104,30 +100,8 @@ void BarWindow::DeliverItems(DWORD budgetMs) noexcept {
         items_.AddDefaults();
         RequestMissingIcons();
     }
-    if (!itemsReader_.Active()) {
-        RequestIconsAfterLoad();
-        // The load ended: its rows are the process's shared rows now, or give way to them.
-        PublishRows(kSliceMilliseconds);
-    }
-}
-
-void BarWindow::RequestIconOnScreen(BarItem& item) noexcept {
-    if (!itemsReader_.Active() || item.targetPending || !item.iconPending || item.icon) return;
-    try {
-        if (!iconsAskedWhileLoading_.insert(item.identity).second) return;
-    } catch (...) {
-        return;  // memory ran out: the icon comes after the load
-    }
-    RequestIcon(item);
-}
-
-// Every row that waits for its icon and did not ask for it while the file loaded.
-void BarWindow::RequestIconsAfterLoad() noexcept {
-    for (int row = 0, count = items_.Count(); row < count; ++row) {
-        BarItem* item = items_.At(row);
-        if (item && !item->targetPending && !iconsAskedWhileLoading_.count(item->identity)) RequestIcon(*item);
-    }
-    iconsAskedWhileLoading_.clear();
+    // The load ended: its rows are the process's shared rows now, or give way to them.
+    if (!itemsReader_.Active()) PublishRows(kSliceMilliseconds);
 }
 
 BarItem* BarWindow::DraggedItem(UINT64 identity) noexcept {

@@ -38,14 +38,9 @@ void BarWindow::OnPaint() {
 // it draws nothing.
 void BarWindow::OnDrawItem(DRAWITEMSTRUCT* item) {
     if (!item || (item->itemAction == ODA_FOCUS && !keyboardCues_)) return;
-    // While the file loads, a row on the screen is looked up next, and asks
-    // for its icon once it has its target.
-    if (auto* row = reinterpret_cast<BarItem*>(item->itemData); row && itemsReader_.Active()) {
-        if (row->targetPending)
-            itemsReader_.Want(row->identity);
-        else
-            RequestIconOnScreen(*row);
-    }
+    // A row on the screen still waiting for its target is looked up next.
+    if (const auto* row = reinterpret_cast<const BarItem*>(item->itemData); row && row->targetPending)
+        itemsReader_.Want(row->identity);
     DrawBarRow(*item, settings_, surfaces_);
     if (keyboardCues_ && (item->itemState & ODS_FOCUS)) DrawRowFocus(*item);
 }

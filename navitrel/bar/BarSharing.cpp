@@ -14,6 +14,7 @@
 #include "persist/BarFilePaths.h"
 #include "persist/ItemImage.h"
 #include "support/ScopedRedraw.h"
+#include "support/Stopwatch.h"
 
 namespace {
 
@@ -21,19 +22,6 @@ namespace {
 constexpr UINT kSharingRetryMs = 200;
 // The longest a turn of the bar's thread spends handing a load's rows over.
 constexpr DWORD kSharingSliceMs = 8;
-
-double MillisecondsSince(const LARGE_INTEGER& from) noexcept {
-    LARGE_INTEGER now{}, frequency{};
-    ::QueryPerformanceCounter(&now);
-    ::QueryPerformanceFrequency(&frequency);
-    return double(now.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now() noexcept {
-    LARGE_INTEGER now{};
-    ::QueryPerformanceCounter(&now);
-    return now;
-}
 
 }  // namespace
 
@@ -210,9 +198,9 @@ void BarWindow::ApplySharedRows(SharedItems::View& view) {
 }
 
 bool BarWindow::ContinueHandOver(LoadedRowsHandOver& handOver, DWORD budgetMs) const {
-    const LARGE_INTEGER from = Now();
+    const Stopwatch from;
     auto spent = [&](size_t done) {
-        return budgetMs && (done & 15) == 15 && MillisecondsSince(from) >= double(budgetMs);
+        return budgetMs && (done & 15) == 15 && from.Milliseconds() >= double(budgetMs);
     };
     for (size_t done = 0; handOver.nextRow < handOver.count; ++done) {
         if (spent(done)) return false;

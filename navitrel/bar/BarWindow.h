@@ -25,7 +25,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_set>
 
 #include "bar/BarAccessible.h"
 #include "bar/BandServices.h"
@@ -351,8 +350,6 @@ private:
     // Where the reader's rows and targets go: the rows are put in through the item list.
     ItemsFileReader::Receiver ItemsReceiver() noexcept;
     void RequestIcon(BarItem& item) noexcept;
-    void RequestIconOnScreen(BarItem& item) noexcept;
-    void RequestIconsAfterLoad() noexcept;
     // The edge at which icons are asked for: the drawn item size's icon size.
     int IconRequestSize() const noexcept;
     // The entry being dragged when it carries identity, else null.
@@ -416,8 +413,6 @@ private:
     ItemsFileReader itemsReader_;
     // While the load starts, arriving targets wait for RequestMissingIcons.
     bool holdIconRequests_ = false;
-    // Rows that asked for their icons while the file loaded (they were painted).
-    std::unordered_set<UINT64> iconsAskedWhileLoading_;
     // A load that ends with no row gives the first-start entries.
     bool firstStartWhenEmpty_ = true;
 

@@ -7,6 +7,7 @@
 #include "model/ItemList.h"
 #include "model/RowMerge.h"
 #include "model/ShortcutItem.h"
+#include "model/SiblingNames.h"
 #include "persist/AtomicFileSave.h"
 #include "persist/BarFilePaths.h"
 #include "persist/ItemImage.h"
@@ -66,7 +67,7 @@ void SaveRows(HWND list) {
 
 // The Item under the reader's cursor, as a new last row; nothing when it has
 // no target; an unavailable row when its target does not parse now.
-void ReadItem(XmlReader& reader, ItemList& rows, IconTiming icons) {
+void ReadItem(XmlReader& reader, ItemList& rows, IconTiming icons, SiblingNames& names) {
     std::wstring type;
     reader.ReadValue(type, L"Type");
     if (type == kSeparatorType) {
@@ -76,9 +77,14 @@ void ReadItem(XmlReader& reader, ItemList& rows, IconTiming icons) {
     std::wstring text;
     if (FAILED(reader.ReadValue(text, L"Path"))) return;
     ShellPidl target;
-    const int row = target.ParsePath(text.c_str())
-                        ? rows.Append(NewShortcutItem(target.Get(), icons))
-                        : rows.Append(NewUnavailableItem(text));
+    int row = -1;
+    if (target.ParsePath(text.c_str())) {
+        // The shell's name, read through the folder bound once for its neighbours.
+        const std::wstring shellName = names.EditingName(target.Get());
+        row = rows.Append(NewShortcutItem(target.Get(), icons, &shellName));
+    } else {
+        row = rows.Append(NewUnavailableItem(text));
+    }
     BarItem* item = rows.At(row);
     if (!item) return;
     if (SUCCEEDED(reader.ReadValue(text, L"Name"))) item->name = text;
@@ -101,7 +107,8 @@ BarFileState LoadRows(HWND list, const BarSettings& settings, IconTiming icons) 
     if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems()))
         return SetAsideUnreadable(path);
     ItemList rows(list, settings);
-    for (long index = 0; reader.SelectItem(index); ++index) ReadItem(reader, rows, icons);
+    SiblingNames names;
+    for (long index = 0; reader.SelectItem(index); ++index) ReadItem(reader, rows, icons, names);
     return BarFileState::Read;
 }
 

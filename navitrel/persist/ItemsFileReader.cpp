@@ -17,6 +17,7 @@
 #include "support/GdiplusSession.h"
 #include "support/Handles.h"
 #include "support/MessageWait.h"
+#include "support/Stopwatch.h"
 #include "support/WorkerStepHook.h"
 #include "support/WorkerThread.h"
 
@@ -57,19 +58,6 @@ struct StoredRow {
     std::wstring path;
     std::wstring bitmap;
 };
-
-double MillisecondsSince(const LARGE_INTEGER& from) noexcept {
-    LARGE_INTEGER now{}, frequency{};
-    ::QueryPerformanceCounter(&now);
-    ::QueryPerformanceFrequency(&frequency);
-    return double(now.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now() noexcept {
-    LARGE_INTEGER now{};
-    ::QueryPerformanceCounter(&now);
-    return now;
-}
 
 bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) noexcept {
     return ::StrCmpNIW(text.c_str(), prefix, int(std::wcslen(prefix))) == 0;
@@ -156,7 +144,7 @@ struct ItemsFileReader::Shared : WorkerThread {
     std::vector<UINT64> onScreen;                // the bar's latest wanted rows, in paint order
     size_t nextOnScreen = 0;
     std::optional<GdiplusSession> gdiplus;       // started for the first picture
-    LARGE_INTEGER firstWaiting{};
+    Stopwatch firstWaiting;
     size_t waiting = 0;                          // resolutions not posted yet
 
     bool MovedOn() {
@@ -199,7 +187,7 @@ struct ItemsFileReader::Shared : WorkerThread {
                     rows.reset(new StoredRow[count]);
                     asked.assign(count, 0);
                     rowOf.reserve(count);
-                    LARGE_INTEGER lastPublished = Now();
+                    Stopwatch lastPublished;
                     for (long index = 0; size_t(index) < count && reader.SelectItem(index) && MovedOn(); ++index) {
                         StoredRow& row = rows[filled];
                         if (!ReadStoredRow(reader, drives, row)) {
@@ -210,10 +198,10 @@ struct ItemsFileReader::Shared : WorkerThread {
                         ++filled;
                         // Rows come as they are read; the rows the bar shows get
                         // their targets before the rest of the file is read.
-                        if (filled - published >= kPostBatch || MillisecondsSince(lastPublished) >= kPostMilliseconds) {
+                        if (filled - published >= kPostBatch || lastPublished.Milliseconds() >= kPostMilliseconds) {
                             Publish();
                             ResolveOnScreen();
-                            lastPublished = Now();
+                            lastPublished.Restart();
                         }
                     }
                 }
@@ -254,8 +242,8 @@ struct ItemsFileReader::Shared : WorkerThread {
         } catch (...) {
             return false;  // memory ran out: the rows left keep their stored paths
         }
-        if (waiting++ == 0) firstWaiting = Now();
-        if (waiting >= kPostBatch || MillisecondsSince(firstWaiting) >= kPostMilliseconds) {
+        if (waiting++ == 0) firstWaiting.Restart();
+        if (waiting >= kPostBatch || firstWaiting.Milliseconds() >= kPostMilliseconds) {
             Notify();
             waiting = 0;
         }
@@ -454,9 +442,9 @@ std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, Shell
 }  // namespace
 
 bool ItemsFileReader::HandOverRows(size_t published, DWORD budgetMs, const Receiver& to) noexcept {
-    const LARGE_INTEGER from = Now();
+    const Stopwatch from;
     while (appended_ < published) {
-        if (budgetMs && (appended_ & 7) == 0 && MillisecondsSince(from) >= double(budgetMs)) return true;
+        if (budgetMs && (appended_ & 7) == 0 && from.Milliseconds() >= double(budgetMs)) return true;
         const size_t index = appended_++;
         const StoredRow& row = shared_->rows[index];
         if (row.separator) {
@@ -481,11 +469,11 @@ bool ItemsFileReader::HandOverRows(size_t published, DWORD budgetMs, const Recei
 
 bool ItemsFileReader::ApplyResolutions(DWORD budgetMs, const Receiver& to) noexcept {
     if (pending_.empty()) return false;
-    const LARGE_INTEGER from = Now();
+    const Stopwatch from;
     size_t done = 0;
     bool changed = false;
     for (; done < pending_.size(); ++done) {
-        if (budgetMs && (done & 15) == 15 && MillisecondsSince(from) >= double(budgetMs)) break;
+        if (budgetMs && (done & 15) == 15 && from.Milliseconds() >= double(budgetMs)) break;
         Resolution& resolution = pending_[done];
         const StoredRow& row = shared_->rows[resolution.index];
         BarItem* item = to.find ? to.find(row.identity) : nullptr;  // a row, the entry being dragged, or none

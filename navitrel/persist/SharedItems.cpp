@@ -127,8 +127,12 @@ void SharedItems::Leave(HWND bar) noexcept {
         auto found = registry.find(FolderKey(appData_));
         if (found != registry.end() && found->second.lock().get() == this) registry.erase(found);
         watcher = std::move(watcher_);
+        closed_ = true;
     }
     if (watcher) watcher->Cancel();
+    // A look at the file or a write under way ends before the bar is gone:
+    // once the last bar closed, the files are the user's alone.
+    std::lock_guard<std::mutex> waitForSync(saveLock_);
 }
 
 bool SharedItems::Loaded() noexcept {
@@ -352,7 +356,7 @@ bool SharedItems::SyncFile(bool write) {
     std::vector<MergeRow> base;
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (!loaded_) return false;
+        if (!loaded_ || closed_) return false;
         before = rows_;
         revisionBefore = revision_;
         state = state_;
