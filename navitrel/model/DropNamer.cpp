@@ -8,7 +8,7 @@
 
 #include "model/ShellPidl.h"
 #include "model/SiblingNames.h"
-#include "support/WorkerThread.h"
+#include "support/WorkerQueue.h"
 
 namespace {
 
@@ -17,33 +17,18 @@ namespace {
 constexpr size_t kBatchNames = 64;
 constexpr ULONGLONG kBatchMilliseconds = 30;
 
+// A dropped item to name: its ticket and its list.
+struct NameJob {
+    UINT64 ticket = 0;
+    ShellPidl list;
+};
+
 }  // namespace
 
-struct DropNamer::Shared : WorkerThread {
-    struct Job {
-        UINT64 ticket = 0;
-        ShellPidl list;
-    };
+struct DropNamer::Shared : WorkerQueue<NameJob, DroppedName> {
+    using Job = NameJob;
 
-    explicit Shared(HWND window) noexcept : WorkerThread(window, kDropNamesMessage) {}
-    using WorkerThread::lock;
-    using WorkerThread::Window;
-
-    std::deque<Job> jobs;
-    std::vector<DroppedName> arrived;
-
-    bool TakeJob(Job& job) {
-        std::lock_guard<std::mutex> hold(lock);
-        if (CancelledLocked() || jobs.empty()) return false;
-        job = std::move(jobs.front());
-        jobs.pop_front();
-        return true;
-    }
-
-    void NotifyArrived() {
-        std::lock_guard<std::mutex> hold(lock);
-        if (!arrived.empty()) NotifyLocked();
-    }
+    explicit Shared(HWND window) noexcept : WorkerQueue(window, kDropNamesMessage) {}
 
     // False once the bar let go.
     bool Queue(DroppedName& name) {
@@ -113,24 +98,11 @@ bool DropNamer::Request(HWND window, UINT64 first, const std::vector<LPCITEMIDLI
 }
 
 std::vector<DroppedName> DropNamer::TakeArrived() noexcept {
-    std::vector<DroppedName> taken;
-    if (!shared_) return taken;
-    shared_->Answered();
-    std::lock_guard<std::mutex> hold(shared_->lock);
-    taken.swap(shared_->arrived);
-    return taken;
+    return shared_ ? shared_->TakeArrived() : std::vector<DroppedName>();
 }
 
 void DropNamer::Stop() noexcept {
     if (!shared_) return;
-    // Freed here, on the bar's thread, once the lock is let go.
-    std::vector<DroppedName> untaken;
-    std::deque<Shared::Job> queued;
-    shared_->Cancel();
-    {
-        std::lock_guard<std::mutex> hold(shared_->lock);
-        untaken.swap(shared_->arrived);
-        queued.swap(shared_->jobs);
-    }
+    shared_->Abandon();
     shared_.reset();
 }

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "model/BarItem.h"
+#include "support/WorkerQueue.h"
 #include "support/WorkerStepHook.h"
-#include "support/WorkerThread.h"
 
 namespace {
 
@@ -20,38 +20,23 @@ constexpr ULONGLONG kBatchMilliseconds = 40;
 // another (an idle thread costs the process its stack).
 constexpr DWORD kIdleEndMilliseconds = 500;
 
+// An icon asked for: the row's identity, a copy of its target, the size.
+struct IconJob {
+    UINT64 identity = 0;
+    ShellPidl target;
+    int size = 0;
+};
+
 }  // namespace
 
 // What the bar thread and the worker share. The bar queues jobs and takes the
 // icons made; the worker does the rest. The queues are guarded by the lock.
-struct IconWorker::Shared : WorkerThread {
-    struct Job {
-        UINT64 identity = 0;
-        ShellPidl target;
-        int size = 0;
-    };
+struct IconWorker::Shared : WorkerQueue<IconJob, IconResult> {
+    using Job = IconJob;
 
-    explicit Shared(HWND window) noexcept : WorkerThread(window, kIconsArrivedMessage) {}
-    using WorkerThread::lock;
-    using WorkerThread::Window;
+    explicit Shared(HWND window) noexcept : WorkerQueue(window, kIconsArrivedMessage) {}
 
-    std::deque<Job> jobs;
-    std::vector<IconResult> arrived;
     bool threadAlive = false;  // a thread runs Run (or is starting to)
-
-    bool TakeJob(Job& job) {
-        std::lock_guard<std::mutex> hold(lock);
-        if (CancelledLocked() || jobs.empty()) return false;
-        job = std::move(jobs.front());
-        jobs.pop_front();
-        return true;
-    }
-
-    // Wakes the bar when icons wait for it.
-    void NotifyArrived() {
-        std::lock_guard<std::mutex> hold(lock);
-        if (!arrived.empty()) NotifyLocked();
-    }
 
     // False once the bar let go: the icon goes with result.
     bool Queue(IconResult& result) {
@@ -136,24 +121,11 @@ bool IconWorker::Running() const noexcept {
 }
 
 std::vector<IconResult> IconWorker::TakeArrived() noexcept {
-    std::vector<IconResult> taken;
-    if (!shared_) return taken;
-    shared_->Answered();
-    std::lock_guard<std::mutex> hold(shared_->lock);
-    taken.swap(shared_->arrived);
-    return taken;
+    return shared_ ? shared_->TakeArrived() : std::vector<IconResult>();
 }
 
 void IconWorker::Stop() noexcept {
     if (!shared_) return;
-    // Freed here, on the bar's thread, once the lock is let go.
-    std::vector<IconResult> undelivered;
-    std::deque<Shared::Job> queued;
-    shared_->Cancel();
-    {
-        std::lock_guard<std::mutex> hold(shared_->lock);
-        undelivered.swap(shared_->arrived);
-        queued.swap(shared_->jobs);
-    }
+    shared_->Abandon();
     shared_.reset();
 }
