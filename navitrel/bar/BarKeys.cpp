@@ -90,7 +90,7 @@ void BarWindow::OnKeyDown(WPARAM key) {
     case VK_PRIOR: SelectByKey(PageTarget(selected, -1)); break;
     case VK_NEXT: SelectByKey(PageTarget(selected, 1)); break;
     case VK_RETURN:
-        if (items_.IsShortcut(selected)) OpenShortcut(items_.At(selected)->target.Get());
+        if (items_.IsShortcut(selected)) OpenShortcut(items_.At(selected));
         break;
     case VK_DELETE: RemoveSelectedRow(); break;
     case VK_F2:
@@ -189,7 +189,7 @@ void BarWindow::OnKillFocus() {
 
 // A screen reader's "Open" of a row, asked for through the bar's IAccessible.
 void BarWindow::OnOpenRow(int row) {
-    if (items_.IsShortcut(row)) OpenShortcut(items_.At(row)->target.Get());
+    if (items_.IsShortcut(row)) OpenShortcut(items_.At(row));
 }
 
 LRESULT BarWindow::OnGetObject(WPARAM wParam, LPARAM lParam) {

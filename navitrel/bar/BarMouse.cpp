@@ -265,17 +265,21 @@ void BarWindow::ClickRow(int x, int y) noexcept {
     const RowAtPoint at = RowUnder(x, y);
     if (at.outside || !at.inRect || at.row != pressed || items_.IsSeparator(at.row)) return;
     SelectRow(at.row);
-    if (const BarItem* item = items_.At(at.row)) OpenShortcut(item->target.Get());
+    OpenShortcut(items_.At(at.row));
 }
 
-void BarWindow::OpenShortcut(LPCITEMIDLIST target) noexcept {
-    if (!target) return;
+void BarWindow::OpenShortcut(const BarItem* row) noexcept {
+    if (!row) return;
+    // A copy: the shell may run messages that change the rows while it opens.
+    ShellPidl item;
+    if (row->target.Get())
+        item.Attach(::ILCloneFull(row->target.Get()));
+    else if (row->targetPending)
+        item.ParsePath(row->unresolvedPath.c_str());  // the user asked for it: no waiting for the background
+    if (item.Empty()) return;
     CMINVOKECOMMANDINFOEX info{};
     info.nShow = SW_SHOWNORMAL;
     ::GetCursorPos(&info.ptInvoke);
-    // A copy: the shell may run messages that change the rows while it opens.
-    ShellPidl item(::ILCloneFull(target));
-    if (item.Empty()) return;
     const HWND owner = band_.FindBrowserWindow();
     if (!owner) return;  // the host has said why
     item.InvokeDefaultCommand(owner, info);

@@ -163,7 +163,9 @@ public:
     // the shell item opened with the Explorer window as owner.
     int HitTestRow(int x, int y) const noexcept;
     BOOL StartRowDrag(int x, int y) noexcept;
-    void OpenShortcut(LPCITEMIDLIST target) noexcept;
+    // Opens a shortcut row's target; one still waiting for the background
+    // to resolve it is resolved from its stored path first.
+    void OpenShortcut(const BarItem* item) noexcept;
     // Mouse state as the handlers leave it; the context menu sets menu open.
     int PressedRow() const noexcept { return pressedRow_; }
     BOOL Dragging() const noexcept { return dragging_; }

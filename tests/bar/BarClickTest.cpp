@@ -64,6 +64,24 @@ TEST_F(BarClicks, WhichPressesOpenTheShortcut) {
     }
 }
 
+// A long file's row on the screen before the background has resolved its
+// stored path opens on a click all the same: it is resolved there and then.
+TEST_F(BarClicks, ARowStillWaitingForItsTargetOpensOnAClick) {
+    SetRows({L"Anna"});
+    {
+        ItemList::Loading setUp(band_->Items());
+        std::unique_ptr<BarItem> waiting = NewWaitingItem(script_);
+        ASSERT_TRUE(waiting);
+        waiting->name = L"Waiting";
+        ASSERT_EQ(ItemList(bar_, Settings()).Insert(std::move(waiting), 0), 0);
+    }
+    testsupport::PumpPending();
+    ASSERT_TRUE(ItemList(bar_).At(0)->targetPending);
+    ForgetOpens();
+    Input([&] { Click(AtRow(0)); });
+    EXPECT_EQ(OpensAfter(1), 1);
+}
+
 // The second press of a double click comes as WM_LBUTTONDBLCLK and is
 // swallowed: a double click opens the shortcut once.
 TEST_F(BarClicks, DoubleClickOpensOnce) {

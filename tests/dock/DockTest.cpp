@@ -181,8 +181,7 @@ TEST_F(Dock, ASecondStartEndsAndBringsTheFirstToTheFront) {
     UniqueHWnd other(::CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 300, 300, 200, 100,
                                        nullptr, nullptr, nullptr, nullptr));
     ::SetForegroundWindow(other.Get());
-    testsupport::PumpFor(100);
-    ASSERT_NE(::GetForegroundWindow(), window);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetForegroundWindow() == other.Get(); }, 5000));
 
     DockProcess second;
     DWORD exitCode = 99;
@@ -309,6 +308,9 @@ TEST_F(Dock, AClickOpensTheShortcut) {
     ASSERT_TRUE(window);
     RECT row{};
     HWND bar = DockProcess::BarOf(window);
+    // The dock shows before its row is in on a busy machine, and an empty
+    // list box still gives row 0 a rectangle.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::SendMessageW(bar, LB_GETCOUNT, 0, 0) == 1; }, 10000));
     ASSERT_NE(::SendMessageW(bar, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)), LB_ERR);
     testsupport::Click(testsupport::CentreOnScreen(bar, row));
     EXPECT_TRUE(testsupport::PumpUntil([&] { return testsupport::FileExists(marker); }, 20000));
@@ -401,12 +403,12 @@ TEST_F(Dock, APointerCrossingTheDockLeavesTheUsersWindowInFront) {
     UniqueHWnd other(::CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 400, 300, 200, 100,
                                        nullptr, nullptr, nullptr, nullptr));
     ::SetForegroundWindow(other.Get());
-    testsupport::PumpFor(100);
-    ASSERT_EQ(::GetForegroundWindow(), other.Get());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetForegroundWindow() == other.Get(); }, 5000));
 
     // Over the first row until the bar lights it (hot tracking, the default):
     // the bar has seen the pointer. Then back to the test's window.
     HWND bar = DockProcess::BarOf(window);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::SendMessageW(bar, LB_GETCOUNT, 0, 0) > 0; }, 10000));
     RECT row{};
     ASSERT_NE(::SendMessageW(bar, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)), LB_ERR);
     const POINT onRow = testsupport::CentreOnScreen(bar, row);
