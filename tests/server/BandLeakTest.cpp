@@ -82,7 +82,7 @@ TEST(BandLeaks, TwoHundredOpenAndCloseCyclesLeaveNothingBehind) {
     const ProcessCounts after = CountProcessObjects();
     EXPECT_EQ(after.gdiObjects, before.gdiObjects);
     EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.kernelHandles, before.kernelHandles);
+    EXPECT_EQ(after.kernelHandles, before.kernelHandles) << bandtest::DescribeHandles(before, after);
     // One decoded picture is at least 32 × 32 × 4 bytes: keeping one a cycle
     // grows private memory by more than 800 KB over the cycles, a bar's rows
     // (their names, targets and pictures) by megabytes. Less than that is the

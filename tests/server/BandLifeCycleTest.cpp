@@ -77,7 +77,7 @@ TEST(BandLifeCycle, EveryWayOfEndingTheBandLeavesNothingBehind) {
         const ProcessCounts after = bandtest::CountProcessObjects();
         EXPECT_EQ(after.gdiObjects, before.gdiObjects);
         EXPECT_EQ(after.windows, before.windows);
-        EXPECT_EQ(after.kernelHandles, before.kernelHandles);
+        EXPECT_EQ(after.kernelHandles, before.kernelHandles) << bandtest::DescribeHandles(before, after);
         EXPECT_EQ(NavitrelCanUnloadNow(), S_OK) << "a band object is still alive";
     }
 }
