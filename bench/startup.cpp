@@ -10,7 +10,8 @@
 // the floor: a long file's rows come in before their targets, so a bar timed
 // only until its rows are in would leave out the resolving the floor does.
 // A probe thread sends the folder window a message every 10 ms from before
-// SetSite until the last icon came, and keeps the longest wait.
+// SetSite until the last icon came, and keeps the longest wait; the
+// benchmark's own checks of the rows on that thread are taken off its waits.
 //
 // Floor: the same file loaded with the DOM alone, the same N ParseDisplayName
 // calls, and one paint with bare GDI (fill, name, copy into a window DC) of
@@ -109,9 +110,16 @@ BarFigures BarRound(int rows) {
     if (!figures.opened) return figures;
     figures.loaded = bench::PumpUntil(
         [&] {
-            if (figures.onScreen < 0 && bar.RowsOnScreenReady(rows)) {
-                ::RedrawWindow(bar.Bar(), nullptr, nullptr, RDW_UPDATENOW);
-                figures.onScreen = MillisecondsSince(start);
+            if (figures.onScreen < 0) {
+                bool ready = false;
+                {
+                    bench::Probe::Aside checking(probe);
+                    ready = bar.RowsOnScreenReady(rows);
+                }
+                if (ready) {
+                    ::RedrawWindow(bar.Bar(), nullptr, nullptr, RDW_UPDATENOW);
+                    figures.onScreen = MillisecondsSince(start);
+                }
             }
             return !bar.Loading();  // the load ended: every row and target of the file is in
         },
@@ -120,11 +128,19 @@ BarFigures BarRound(int rows) {
     ::RedrawWindow(bar.Bar(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
     figures.usable = MillisecondsSince(start);
     if (figures.onScreen < 0) figures.onScreen = figures.usable;
-    figures.rowsPainted = bar.Rows();
-    figures.rowsOpening = bar.RowsThatOpen();
-    figures.rowsShown = bar.RowsOnScreen();
+    {
+        bench::Probe::Aside counting(probe);
+        figures.rowsPainted = bar.Rows();
+        figures.rowsOpening = bar.RowsThatOpen();
+        figures.rowsShown = bar.RowsOnScreen();
+    }
     // The icons follow: the probe keeps measuring until the last one came.
-    bench::PumpUntil([&] { return bar.IconsDone(); }, kIconsTimeoutMs);
+    bench::PumpUntil(
+        [&] {
+            bench::Probe::Aside checking(probe);
+            return bar.IconsDone();
+        },
+        kIconsTimeoutMs);
     figures.iconsIn = MillisecondsSince(start);
     bench::PumpFor(50);
     figures.rowsAfterIcons = bar.Rows();
