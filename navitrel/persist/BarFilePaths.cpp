@@ -3,16 +3,20 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include "model/ShellPidl.h"
 
-std::wstring AppDataFolderPath(HWND owner) {
-    LPITEMIDLIST list = nullptr;
-    if (FAILED(::SHGetSpecialFolderLocation(owner, CSIDL_APPDATA, &list))) {
-        FreeShellMemory(list);
-        return std::wstring();
+// Asked through the folder's known-folder path: the same folder as its item
+// ID list's parsing name, at a fraction of the cost (a bar asks at every start
+// and every save).
+std::wstring AppDataFolderPath(HWND) {
+    PWSTR known = nullptr;
+    const HRESULT hr = ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known);
+    std::wstring path;
+    try {
+        if (SUCCEEDED(hr) && known) path = known;
+    } catch (...) {
+        path.clear();
     }
-    ShellPidl folder(list);
-    std::wstring path = folder.ParsingName();
+    ::CoTaskMemFree(known);
     while (!path.empty() && path.back() == L'\\') path.pop_back();
     return path;
 }

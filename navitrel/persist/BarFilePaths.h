@@ -1,12 +1,12 @@
 // Where the bar keeps its files: a folder "Navitrel" in the current user's
-// application-data folder (CSIDL_APPDATA, as the shell names it for parsing).
+// application-data folder (the roaming application-data known folder).
 #pragma once
 
 #include <windows.h>
 #include <string>
 
-// The application-data folder without a trailing backslash, asked with owner
-// as the window of any message; empty when the shell cannot say.
+// The application-data folder without a trailing backslash; empty when the
+// shell cannot say (it shows no message: owner is the bar window asking).
 std::wstring AppDataFolderPath(HWND owner);
 
 // "<folder>\Navitrel\", "<folder>\Navitrel\Navitrel - Items.xml" and

@@ -1,5 +1,9 @@
 #include "persist/XmlReader.h"
 
+#include <shlwapi.h>
+
+#include <climits>
+#include <cwchar>
 #include <new>
 #include <string>
 
@@ -60,15 +64,22 @@ bool HoldsDoctype(const std::string& bytes) {
            bytes.find(big) != std::string::npos;
 }
 
-// Whether the file may be handed to the DOM: it can be read, and it carries no
-// document type declaration. Our files never have one, and a DTD is what
+// Whether the file may be handed to the DOM: it can be read (into bytes), and
+// it carries no document type declaration. Our files never have one, and a DTD is what
 // makes a parser fetch other files or expand entities without end; not every
 // DOM lets its DTD processing be switched off (Wine's ignores ProhibitDTD),
 // so such a file is refused before it is parsed.
-bool PlainDataFile(const wchar_t* path) {
+bool PlainDataFile(const wchar_t* path, std::string& bytes) {
     if (!path || !*path) return false;
-    std::string bytes;
     return ReadFileBytes(path, bytes) && !HoldsDoctype(bytes);
+}
+
+// Whether the last load of document ended in a parse error.
+bool HasParseError(IXMLDOMDocument* document) {
+    ComPtr<IXMLDOMParseError> error;
+    long code = 0;
+    return SUCCEEDED(document->get_parseError(error.Put())) && error && SUCCEEDED(error->get_errorCode(&code)) &&
+           code != 0;
 }
 
 // Whether the loaded document has a document type node: the check after
@@ -78,13 +89,30 @@ bool HasDoctype(IXMLDOMDocument* document) {
     return SUCCEEDED(document->get_doctype(doctype.Put())) && doctype;
 }
 
-// selectSingleNode(name) on node: S_OK with the node, E_FAIL when there is
-// none, or the call's failure.
+// The first child element of node called name: S_OK with the node, E_FAIL
+// when there is none, or a call's failure. The children are walked rather
+// than queried: a query is compiled for each call, and a row of the items
+// file asks for four keys.
 HRESULT FindChild(IXMLDOMNode* node, const wchar_t* name, ComPtr<IXMLDOMNode>& found) {
-    UniqueBstr query = MakeXmlBstr(name);
-    HRESULT hr = node->selectSingleNode(query.Get(), found.Put());
-    if (FAILED(hr)) return hr;
-    return found ? S_OK : E_FAIL;
+    const size_t length = std::wcslen(name);
+    ComPtr<IXMLDOMNode> child;
+    HRESULT hr = node->get_firstChild(child.Put());
+    while (hr == S_OK && child) {
+        DOMNodeType type = NODE_INVALID;
+        if (SUCCEEDED(child->get_nodeType(&type)) && type == NODE_ELEMENT) {
+            UniqueBstr childName;
+            hr = child->get_nodeName(childName.Put());
+            if (FAILED(hr)) return hr;
+            if (childName.Length() == length && std::wmemcmp(childName.Text(), name, length) == 0) {
+                found = std::move(child);
+                return S_OK;
+            }
+        }
+        ComPtr<IXMLDOMNode> next;
+        hr = child->get_nextSibling(next.Put());
+        child = std::move(next);
+    }
+    return FAILED(hr) ? hr : E_FAIL;
 }
 
 }  // namespace
@@ -92,15 +120,23 @@ HRESULT FindChild(IXMLDOMNode* node, const wchar_t* name, ComPtr<IXMLDOMNode>& f
 XmlReader::XmlReader(const wchar_t* path) : document_(CreateXmlDocument()) {
     // A file that cannot be read or carries a DTD is never parsed: the reader
     // has no cursor, as for a file that is not XML.
-    if (!PlainDataFile(path)) return;
+    std::string bytes;
+    if (!PlainDataFile(path, bytes) || bytes.size() > UINT_MAX) return;
     RestrictToPlainData(document_.Get());
+    // The bytes read for the check are what is parsed: the file is not
+    // opened a second time (through a URL moniker, for a path).
     UniqueVariant source;
-    source.Get()->vt = VT_BSTR;
-    source.Get()->bstrVal = MakeXmlBstr(path).Release();
+    source.Get()->vt = VT_UNKNOWN;
+    source.Get()->punkVal =
+        ::SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    if (!source.Get()->punkVal) throw XmlError(E_OUTOFMEMORY);
     VARIANT_BOOL loaded = VARIANT_FALSE;
     // A missing or malformed file answers S_FALSE and leaves the document empty.
     HRESULT hr = document_->load(*source.Get(), &loaded);
-    if (FAILED(hr)) throw XmlError(hr);
+    // A stream that is not XML (or is empty) may answer a failure rather than
+    // S_FALSE; the parse error it leaves says so.
+    if (FAILED(hr) && !HasParseError(document_.Get())) throw XmlError(hr);
+    if (loaded != VARIANT_TRUE) return;
     UniqueBstr root = MakeXmlBstr(kRootElement);
     hr = document_->selectSingleNode(root.Get(), cursor_.Put());
     if (FAILED(hr)) throw XmlError(hr);

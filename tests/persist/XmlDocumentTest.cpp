@@ -94,6 +94,10 @@ const XmlCase kCases[] = {
      {Read(L"Soh", L"a\uFFFDb"), Read(L"Controls", L"\uFFFD\uFFFD\uFFFD\x7f"), Read(L"Kept", L"t\tl\n"),
       Read(L"Nonchar", L"x\uFFFDy\uFFFD"), Read(L"LoneHigh", L"hi\uFFFDz"), Read(L"LoneLow", L"\uFFFDlo"),
       Read(L"HighAtEnd", L"end\uFFFD"), Read(L"Reversed", L"\uFFFD\U0001F600")}},
+    // A file saved by hand in another encoding reads by its declaration.
+    {"declared encoding", Source::Bytes,
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Navitrel><K>caf\xe9</K></Navitrel>", {}, nullptr,
+     {Read(L"K", L"caf\u00e9")}},
     {"whitespace typed by hand", Source::Bytes,
      "<Navitrel>\r\n\t<G>\r\n\t\t<K> 48 </K>\r\n\t</G>\r\n</Navitrel>\r\n", {}, nullptr,
      {Enter(L"G"), Read(L"K", L" 48 ")}},
