@@ -12,7 +12,10 @@
 namespace {
 
 // The longest the bar's thread spends on one slice of the load.
-constexpr DWORD kSliceMilliseconds = 15;
+constexpr DWORD kSliceMilliseconds = 12;
+// How often the scroll bar is drawn again while rows come in: drawing it
+// takes most of a frame under Wine.
+constexpr double kScrollBarMilliseconds = 250;
 
 }  // namespace
 
@@ -84,6 +87,12 @@ bool BarWindow::PutInItems(DWORD budgetMs) noexcept {
         first.left = client.left;
         first.right = client.right;
         ::InvalidateRect(hwnd_, &first, TRUE);
+    }
+    if (items_.Count() > before) scrollBarStale_ = true;
+    if (scrollBarStale_ && (!more || scrollBarDrawn_.Milliseconds() >= kScrollBarMilliseconds)) {
+        ScopedRedrawOff::InvalidateScrollBar(hwnd_);
+        scrollBarDrawn_.Restart();
+        scrollBarStale_ = false;
     }
     return more;
 }

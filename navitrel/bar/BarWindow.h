@@ -41,6 +41,7 @@
 #include "support/ComPtr.h"
 #include "support/DropTargetRegistration.h"
 #include "support/GdiplusSession.h"
+#include "support/Stopwatch.h"
 #include "support/Handles.h"
 #include "support/WindowProcedure.h"
 #include "support/WindowSubclass.h"
@@ -415,6 +416,10 @@ private:
     ItemsFileReader itemsReader_;
     // While the load starts, arriving targets wait for RequestMissingIcons.
     bool holdIconRequests_ = false;
+    // Since the load last had the scroll bar drawn (it is drawn now and then
+    // while rows come in), and whether rows came since.
+    Stopwatch scrollBarDrawn_;
+    bool scrollBarStale_ = false;
     // A load that ends with no row gives the first-start entries.
     bool firstStartWhenEmpty_ = true;
 

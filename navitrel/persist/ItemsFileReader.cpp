@@ -548,8 +548,16 @@ bool ItemsFileReader::Deliver(DWORD budgetMs, const Receiver& to) noexcept {
         return false;
     }
     TakeResolutions(taken);
-    bool more = HandOverRows(published, budgetMs, to);
-    more = ApplyResolutions(budgetMs, to) || more;
+    // One budget for both: targets of rows already in first (rows on the
+    // screen wait for them), then new rows with what is left.
+    const Stopwatch slice;
+    bool more = ApplyResolutions(budgetMs, to);
+    DWORD left = 0;
+    if (budgetMs) {
+        const double spent = slice.Milliseconds();
+        left = spent >= double(budgetMs) ? 1 : budgetMs - DWORD(spent);
+    }
+    more = HandOverRows(published, left, to) || more;
     bool resolveDone = false;
     {
         std::lock_guard<std::mutex> hold(shared_->lock);

@@ -56,11 +56,16 @@ StoredRow StoredOf(const SharedRow& row) {
 }
 
 // The keys of rows as stored text rows (their separators' keys made anew).
-std::vector<MergeRow> TextRows(const std::vector<SharedRow>& rows) {
+// Stops early (the rows made so far) once stop is set: a row's text asks the
+// shell for its target's parsing name the first time, about a millisecond
+// under Wine.
+std::vector<MergeRow> TextRows(const std::vector<SharedRow>& rows, const std::atomic<bool>* stop = nullptr) {
     std::vector<MergeRow> keyed;
     keyed.reserve(rows.size());
-    for (const SharedRow& row : rows)
+    for (const SharedRow& row : rows) {
+        if (stop && (keyed.size() & 15) == 15 && stop->load()) break;
         keyed.push_back(MergeRow{row.separator ? 0 : row.key, StoredRowContent(StoredOf(row)), row.separator});
+    }
     AssignSeparatorKeys(keyed);
     return keyed;
 }
@@ -371,13 +376,15 @@ bool SharedItems::SyncFile(bool write) {
     // Until the file was looked at once, the rows the bar read from it stand
     // for it, as it looked before that read.
     if (!baseKnown) {
-        base = TextRows(adopted);
+        base = TextRows(adopted, &closed_);
         known = adoptedStamp;
         known.hash = 0;  // only a glance: the bytes are read below
     }
     const bool writable = BarFileWritable(state);
     // Row i of mine is before[i]; its text is made again where it is needed.
-    const std::vector<MergeRow> mine = TextRows(before);
+    const std::vector<MergeRow> mine = TextRows(before, &closed_);
+    // The last bar left meanwhile: it waits for this sync to end.
+    if (closed_) return false;
 
     SessionFileLock files(NavitrelFolderPath(appData_), kSessionFileLockWaitMs);
     if (!files.Held()) return false;  // another process writes: the next turn tries again
@@ -440,6 +447,7 @@ bool SharedItems::SyncFile(bool write) {
         }
     }
     bool written = false;
+    if (closed_) return false;
     if (needWrite && writable) {
         EnsureNavitrelFolder(appData_);
         written = WriteStoredRows(itemsPath_, mergedText);

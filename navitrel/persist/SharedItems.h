@@ -24,6 +24,7 @@
 #pragma once
 
 #include <windows.h>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -149,8 +150,9 @@ private:
     std::unordered_map<UINT64, size_t> rowAt_;  // shortcut key -> index in rows_
     UINT64 revision_ = 0;
     bool loaded_ = false;
-    // The last bar left: nothing touches the files any more.
-    bool closed_ = false;
+    // The last bar left: nothing touches the files any more, and a sync under
+    // way stops between rows (read without the lock).
+    std::atomic<bool> closed_{false};
     BarFileState state_ = BarFileState::Absent;
     bool dirty_ = false;  // a change of the rows is not written yet
     // The file as this process last read or wrote it: its rows with their
