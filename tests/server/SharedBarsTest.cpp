@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <oleacc.h>
-#include <tlhelp32.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -387,21 +386,6 @@ TEST_F(SharedBars, TwoBarsOfOneProcessShowOneListOfRows) {
     EXPECT_TRUE(FileHolds({L"Beta", L"Alpha", L"Gamma"}, 0)) << "after both bars closed";
 }
 
-namespace {
-
-// Threads of this process.
-int ThreadCount() {
-    UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    if (!snapshot || snapshot.Get() == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    int count = 0;
-    for (BOOL more = ::Thread32First(snapshot.Get(), &entry); more; more = ::Thread32Next(snapshot.Get(), &entry))
-        if (entry.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
-    return count;
-}
-
-}  // namespace
 
 // A bar with nothing to do keeps no worker thread (each costs the process
 // its stack), and still takes the rows another process writes to the file,
@@ -415,17 +399,17 @@ TEST_F(SharedBars, AnIdleBarKeepsNoWorkerAndStillTakesWhatAnotherProcessWrote) {
         ASSERT_TRUE(Shows(first.Bar(), {L"Alpha", L"Beta"}, kStartMs));
     }
     testsupport::PumpFor(3000);
-    const int before = ThreadCount();
+    const int before = bandtest::ThreadCount();
     ThreadedBar bar(kLeft);
     ASSERT_TRUE(bar.Opened());
     ASSERT_TRUE(Shows(bar.Bar(), {L"Alpha", L"Beta"}, kStartMs));
     // Only the folder window's thread is left.
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return ThreadCount() <= before + 1; }, 10000))
-        << ThreadCount() - before - 1 << " thread(s) left running";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bandtest::ThreadCount() <= before + 1; }, 10000))
+        << bandtest::ThreadCount() - before - 1 << " thread(s) left running";
     ASSERT_TRUE(testsupport::WriteFileBytes(appData_.ItemsFile(), ItemsXml({L"Alpha", L"Beta", L"Gamma"})));
     EXPECT_TRUE(Shows(bar.Bar(), {L"Alpha", L"Beta", L"Gamma"}, kOtherProcessMs));
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return ThreadCount() <= before + 1; }, 10000))
-        << ThreadCount() - before - 1 << " thread(s) left running";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bandtest::ThreadCount() <= before + 1; }, 10000))
+        << bandtest::ThreadCount() - before - 1 << " thread(s) left running";
 }
 
 // Each kind of change a user makes in one bar (a removal with the keys, a row
