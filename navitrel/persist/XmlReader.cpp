@@ -65,10 +65,10 @@ bool HoldsDoctype(const std::string& bytes) {
 }
 
 // Whether the file may be handed to the DOM: it can be read (into bytes), and
-// it carries no document type declaration. Our files never have one, and a DTD is what
-// makes a parser fetch other files or expand entities without end; not every
-// DOM lets its DTD processing be switched off (Wine's ignores ProhibitDTD),
-// so such a file is refused before it is parsed.
+// it carries no document type declaration. Our files never have one, and a
+// DTD is what makes a parser fetch other files or expand entities without
+// end; not every DOM lets its DTD processing be switched off (Wine's ignores
+// ProhibitDTD), so such a file is refused before it is parsed.
 bool PlainDataFile(const wchar_t* path, std::string& bytes) {
     if (!path || !*path) return false;
     return ReadFileBytes(path, bytes) && !HoldsDoctype(bytes);
