@@ -120,7 +120,9 @@ BarItem* BarWindow::DraggedItem(UINT64 identity) noexcept {
 
 void BarWindow::RequestIcon(BarItem& item) noexcept {
     if (holdIconRequests_ || !item.iconPending || item.icon) return;  // RequestMissingIcons follows
-    if (item.target.Empty() || !iconWorker_.Request(hwnd_, item, IconRequestSize())) {
+    // Rows of a load come out of sight but for a screenful: those painted
+    // meanwhile have their icons first (OnDrawItem).
+    if (item.target.Empty() || !iconWorker_.Request(hwnd_, item, IconRequestSize(), !itemsReader_.Active())) {
         item.icon = CachedShellIcon(item.target, IconRequestSize());
         item.iconPending = false;
     }

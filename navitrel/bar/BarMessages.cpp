@@ -39,8 +39,11 @@ void BarWindow::OnPaint() {
 void BarWindow::OnDrawItem(DRAWITEMSTRUCT* item) {
     if (!item || (item->itemAction == ODA_FOCUS && !keyboardCues_)) return;
     // A row on the screen still waiting for its target is looked up next.
-    if (const auto* row = reinterpret_cast<const BarItem*>(item->itemData); row && row->targetPending)
-        itemsReader_.Want(row->identity);
+    // Its icon too, while loads keep the icons of rows out of sight waiting.
+    if (const auto* row = reinterpret_cast<const BarItem*>(item->itemData)) {
+        if (row->targetPending) itemsReader_.Want(row->identity);
+        if (row->iconPending) iconWorker_.Hurry(hwnd_, row->identity);
+    }
     DrawBarRow(*item, settings_, surfaces_);
     if (keyboardCues_ && (item->itemState & ODS_FOCUS)) DrawRowFocus(*item);
 }

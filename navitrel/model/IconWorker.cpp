@@ -1,5 +1,6 @@
 #include "model/IconWorker.h"
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "model/BarItem.h"
+#include "support/ResolvingLoads.h"
 #include "support/WorkerQueue.h"
 #include "support/WorkerStepHook.h"
 
@@ -20,11 +22,19 @@ constexpr ULONGLONG kBatchMilliseconds = 40;
 // another (an idle thread costs the process its stack).
 constexpr DWORD kIdleEndMilliseconds = 500;
 
-// An icon asked for: the row's identity, a copy of its target, the size.
+// While loads resolve targets, how often a worker with only icons of rows
+// out of sight looks again.
+constexpr DWORD kYieldMilliseconds = 50;
+// Rows the bar painted lately whose icons go first (the latest ones count).
+constexpr size_t kMostHurried = 256;
+
+// An icon asked for: the row's identity, a copy of its target, the size;
+// urgent when the row is on the screen.
 struct IconJob {
     UINT64 identity = 0;
     ShellPidl target;
     int size = 0;
+    bool urgent = false;
 };
 
 }  // namespace
@@ -37,6 +47,27 @@ struct IconWorker::Shared : WorkerQueue<IconJob, IconResult> {
     explicit Shared(HWND window) noexcept : WorkerQueue(window, kIconsArrivedMessage) {}
 
     bool threadAlive = false;  // a thread runs Run (or is starting to)
+    std::vector<UINT64> hurried;  // rows on the screen, painted without their icon
+
+    // With lock held: whether identity was painted lately.
+    bool HurriedLocked(UINT64 identity) const {
+        return std::find(hurried.begin(), hurried.end(), identity) != hurried.end();
+    }
+
+    // Worker: the next job; an urgent one first, and while loads resolve
+    // targets only an urgent one. False when none is to be done now.
+    bool TakeNextJob(Job& job) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (CancelledLocked() || jobs.empty()) return false;
+        auto next = jobs.begin();
+        if (LoadsResolving()) {
+            next = std::find_if(jobs.begin(), jobs.end(), [](const Job& queued) { return queued.urgent; });
+            if (next == jobs.end()) return false;
+        }
+        job = std::move(*next);
+        jobs.erase(next);
+        return true;
+    }
 
     // False once the bar let go: the icon goes with result.
     bool Queue(IconResult& result) {
@@ -64,7 +95,7 @@ struct IconWorker::Shared : WorkerQueue<IconJob, IconResult> {
         ULONGLONG firstWaiting = 0;
         for (;;) {
             Job job;
-            if (TakeJob(job)) {
+            if (TakeNextJob(job)) {
                 IconResult result;
                 result.identity = job.identity;
                 if (WorkerStepAllowed(WorkerStep::ExtractIcon, nullptr))
@@ -81,14 +112,20 @@ struct IconWorker::Shared : WorkerQueue<IconJob, IconResult> {
             NotifyArrived();
             waiting = 0;
             // Nothing queued: sleep until a request or the bar lets go, and
-            // end after a while without either.
-            const int woke = WaitForWakeOr(nullptr, kIdleEndMilliseconds);
+            // end after a while without either. Icons that wait for loads
+            // are looked at again soon.
+            bool yielding = false;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                yielding = !jobs.empty();
+            }
+            const int woke = WaitForWakeOr(nullptr, yielding ? kYieldMilliseconds : kIdleEndMilliseconds);
             if (woke < 0 && EndIfIdle()) return;
         }
     }
 };
 
-bool IconWorker::Request(HWND window, const BarItem& item, int size) noexcept {
+bool IconWorker::Request(HWND window, const BarItem& item, int size, bool inSight) noexcept {
     if (item.target.Empty() || !window) return false;
     ShellPidl target(item.target.CopyOut());
     if (target.Empty()) return false;
@@ -97,7 +134,8 @@ bool IconWorker::Request(HWND window, const BarItem& item, int size) noexcept {
         if (!shared_) shared_ = std::make_shared<Shared>(window);
         if (shared_->Window() != window) return false;  // one worker serves one window
         std::lock_guard<std::mutex> hold(shared_->lock);
-        shared_->jobs.push_back(Shared::Job{item.identity, std::move(target), size});
+        const bool urgent = inSight || shared_->HurriedLocked(item.identity);
+        shared_->jobs.push_back(Shared::Job{item.identity, std::move(target), size, urgent});
         start = !shared_->threadAlive;
         shared_->threadAlive = true;
     } catch (const std::exception&) {
@@ -112,6 +150,27 @@ bool IconWorker::Request(HWND window, const BarItem& item, int size) noexcept {
     }
     shared_->Wake();
     return true;
+}
+
+void IconWorker::Hurry(HWND window, UINT64 identity) noexcept {
+    if (!window || !LoadsResolving()) return;  // nothing waits
+    try {
+        if (!shared_) shared_ = std::make_shared<Shared>(window);
+        if (shared_->Window() != window) return;
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        for (Shared::Job& job : shared_->jobs)
+            if (job.identity == identity) {
+                job.urgent = true;
+                return;
+            }
+        std::vector<UINT64>& hurried = shared_->hurried;
+        if (shared_->HurriedLocked(identity)) return;
+        // Rows painted long ago are off the screen by now.
+        if (hurried.size() >= kMostHurried) hurried.erase(hurried.begin(), hurried.begin() + kMostHurried / 2);
+        hurried.push_back(identity);
+    } catch (...) {
+        // Memory ran out: the icon waits its turn.
+    }
 }
 
 bool IconWorker::Running() const noexcept {

@@ -44,9 +44,14 @@ public:
     // Queues the icon of item (its target is copied) at size pixels, for
     // window. A worker thread starts with the first request and ends once
     // nothing was queued for a short while; the next request starts another.
-    // False when the
-    // request cannot be queued: the caller then makes the icon itself.
-    bool Request(HWND window, const BarItem& item, int size) noexcept;
+    // While loads of the process resolve targets (support/ResolvingLoads.h),
+    // only icons of rows in sight (inSight, or painted: Hurry) are made.
+    // False when the request cannot be queued: the caller then makes the icon
+    // itself.
+    bool Request(HWND window, const BarItem& item, int size, bool inSight = true) noexcept;
+    // The row of identity was painted without its icon: its icon goes first,
+    // queued already or asked for later.
+    void Hurry(HWND window, UINT64 identity) noexcept;
 
     // The icons made since the last call, in the order they were made.
     std::vector<IconResult> TakeArrived() noexcept;

@@ -17,6 +17,7 @@
 #include "support/GdiplusSession.h"
 #include "support/Handles.h"
 #include "support/MessageWait.h"
+#include "support/ResolvingLoads.h"
 #include "support/Stopwatch.h"
 #include "support/WorkerStepHook.h"
 #include "support/WorkerThread.h"
@@ -280,7 +281,9 @@ struct ItemsFileReader::Shared : WorkerThread {
     }
 
     // Local paths first, then network ones; before each, the rows the bar shows.
-    void Resolve() {
+    // Icons of rows out of sight wait while local paths are resolved (not for
+    // network ones, which may take long).
+    void Resolve(ScopedResolvingLoad& resolving) {
         bool anyNetwork = false;
         for (size_t index = 0; index < filled; ++index) anyNetwork = anyNetwork || rows[index].network;
         for (int pass = 0; pass < (localOnly ? 1 : 2); ++pass) {
@@ -291,6 +294,7 @@ struct ItemsFileReader::Shared : WorkerThread {
                 if (row.separator || row.network != network || asked[index]) continue;
                 if (!ResolveRow(index)) return;
             }
+            resolving.End();
             // Without network rows the load is whole only when Finish has said so.
             if (!network && anyNetwork) ::SetEvent(localEvent.Get());
             Notify();
@@ -314,8 +318,10 @@ struct ItemsFileReader::Shared : WorkerThread {
             std::optional<GdiplusSession>& session;
             ~EndPictures() { session.reset(); }
         } endPictures{gdiplus};
+        ScopedResolvingLoad resolving;
         Read();
-        Resolve();
+        Resolve(resolving);
+        resolving.End();
         Finish();
     }
 
