@@ -217,6 +217,43 @@ TEST(BarItemsLoad, ClosingWhileALongFileLoadsLeavesNothingRunning) {
     EXPECT_EQ(testsupport::ReadFileBytes(appData.ItemsFile()), bytes);
 }
 
+// While a long file's targets are resolved (the last one is held), the rows
+// on the screen get their icons; a row far out of sight whose target came
+// waits for its icon until the load's targets are in.
+TEST(BarItemsLoad, IconsOfRowsOnTheScreenComeFirstTheRestAfterTheTargets) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    SampleTargets samples(L"load-icons", 21, {L"txt", L"ini", L"bmp"});
+    std::vector<std::wstring> paths = samples.Files();
+    ASSERT_EQ(paths.size(), 21u);
+    const std::wstring last = paths.back();
+    paths.pop_back();
+    std::vector<FileRow> rows = ManyRows(paths, 600);
+    rows.push_back({"Last", last, L""});
+    ASSERT_TRUE(WriteItemsFile(appData, rows));
+    testsupport::WorkerStepGate gate({{WorkerStep::ResolveTarget, last, true, true}});
+
+    HostedBar bar;
+    ASSERT_TRUE(bar.Opened());
+    const auto item = [&](int row) { return ItemList(bar.Bar()).At(row); };
+    const auto iconIn = [&](int row) {
+        const BarItem* entry = item(row);
+        return entry && !entry->targetPending && !entry->iconPending;
+    };
+    const int top = int(::SendMessageW(bar.Bar(), LB_GETTOPINDEX, 0, 0));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return iconIn(top) && iconIn(top + 1) && iconIn(top + 2); }, 20000))
+        << "rows on the screen got no icons while the load went on";
+    constexpr int kFarRow = 550;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return item(kFarRow) && !item(kFarRow)->targetPending; }, 30000));
+    testsupport::PumpFor(500);
+    ASSERT_TRUE(bar.Band().ItemsLoading());
+    EXPECT_TRUE(item(kFarRow)->iconPending) << "a row out of sight had its icon before the targets were in";
+
+    gate.Release();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !bar.Band().ItemsLoading(); }, 30000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return iconIn(kFarRow); }, 30000)) << "the icon never came";
+}
+
 // A UNC target on a share that does not answer (held until the end): its row
 // is there as soon as the bar is, with its stored name, still waiting, and is
 // saved back as it was read.
