@@ -49,8 +49,6 @@ struct DropNamer::Shared : WorkerQueue<NameJob, DroppedName> {
 
     void Run() override {
         SiblingNames names;
-        size_t waiting = 0;
-        ULONGLONG firstWaiting = 0;
         for (;;) {
             Job job;
             if (TakeJob(job)) {
@@ -58,16 +56,11 @@ struct DropNamer::Shared : WorkerQueue<NameJob, DroppedName> {
                 made.ticket = job.ticket;
                 made.name = names.EditingName(job.list.Get());
                 if (!Queue(made)) return;
-                if (waiting++ == 0) firstWaiting = ::GetTickCount64();
-                if (waiting >= kBatchNames || ::GetTickCount64() - firstWaiting >= kBatchMilliseconds) {
-                    NotifyArrived();
-                    waiting = 0;
-                }
+                CountArrived(kBatchNames, kBatchMilliseconds);
                 continue;
             }
             if (Cancelled()) return;
             NotifyArrived();
-            waiting = 0;
             if (!WaitForWake()) return;
         }
     }

@@ -91,8 +91,6 @@ struct IconWorker::Shared : WorkerQueue<IconJob, IconResult> {
     }
 
     void Run() override {
-        size_t waiting = 0;
-        ULONGLONG firstWaiting = 0;
         for (;;) {
             Job job;
             if (TakeNextJob(job)) {
@@ -101,16 +99,11 @@ struct IconWorker::Shared : WorkerQueue<IconJob, IconResult> {
                 if (WorkerStepAllowed(WorkerStep::ExtractIcon, nullptr))
                     result.icon = CachedShellIcon(job.target, job.size);
                 if (!Queue(result)) return;
-                if (waiting++ == 0) firstWaiting = ::GetTickCount64();
-                if (waiting >= kBatchIcons || ::GetTickCount64() - firstWaiting >= kBatchMilliseconds) {
-                    NotifyArrived();
-                    waiting = 0;
-                }
+                CountArrived(kBatchIcons, kBatchMilliseconds);
                 continue;
             }
             if (Cancelled()) return;
             NotifyArrived();
-            waiting = 0;
             // Nothing queued: sleep until a request or the bar lets go, and
             // end after a while without either. Icons that wait for loads
             // are looked at again soon.

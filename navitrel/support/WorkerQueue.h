@@ -54,5 +54,18 @@ protected:
     void NotifyArrived() {
         std::lock_guard<std::mutex> hold(lock);
         if (!arrived.empty()) NotifyLocked();
+        unannounced_ = 0;
     }
+
+    // Worker: one more result was queued; the owner is woken once batch of
+    // them wait, or the first of them has waited milliseconds.
+    void CountArrived(size_t batch, ULONGLONG milliseconds) {
+        if (unannounced_++ == 0) firstUnannounced_ = ::GetTickCount64();
+        if (unannounced_ >= batch || ::GetTickCount64() - firstUnannounced_ >= milliseconds) NotifyArrived();
+    }
+
+private:
+    // Worker only: results queued since the owner was last woken, and when the first came.
+    size_t unannounced_ = 0;
+    ULONGLONG firstUnannounced_ = 0;
 };
