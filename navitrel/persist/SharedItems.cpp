@@ -310,13 +310,13 @@ void SharedItems::SettingsWritten(HWND from) noexcept {
 
 bool SharedItems::SaveNow(bool changed) noexcept {
     try {
-        bool write = changed;
+        bool unsaved = false;
         {
             std::lock_guard<std::mutex> hold(lock_);
             if (!loaded_) return false;
-            write = write || dirty_;
+            unsaved = dirty_;
         }
-        if (!write && FileStamp::Glance(itemsPath_).present) return false;
+        if (!changed && !unsaved && FileStamp::Glance(itemsPath_).present) return false;
         return SyncFile(true);
     } catch (...) {
         return false;
@@ -334,7 +334,7 @@ bool SharedItems::Tick() noexcept {
             look = !baseKnown_;
             known = fileStamp_;
         }
-        if (save || look || !FileStamp::Glance(itemsPath_).SameAtAGlance(known)) SyncFile(save);
+        if (save || look || !FileStamp::Glance(itemsPath_).SameAtAGlance(known)) SyncFile(false);
         ResolveWaiting();
         // The settings: another process wrote them.
         const FileStamp settings = FileStamp::Glance(settingsPath_);
@@ -350,8 +350,9 @@ bool SharedItems::Tick() noexcept {
     }
 }
 
-bool SharedItems::SyncFile(bool write) {
+bool SharedItems::SyncFile(bool writeWhenMissing) {
     std::lock_guard<std::mutex> saving(saveLock_);
+    bool write = false;
     std::vector<SharedRow> before;
     UINT64 revisionBefore = 0;
     BarFileState state;
@@ -362,6 +363,9 @@ bool SharedItems::SyncFile(bool write) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (!loaded_ || closed_) return false;
+        // Decided here, after the sync before this one: a change another
+        // sync wrote meanwhile is not written twice.
+        write = dirty_;
         before = rows_;
         revisionBefore = revision_;
         state = state_;
@@ -389,6 +393,7 @@ bool SharedItems::SyncFile(bool write) {
     SessionFileLock files(NavitrelFolderPath(appData_), kSessionFileLockWaitMs);
     if (!files.Held()) return false;  // another process writes: the next turn tries again
     FileStamp now = FileStamp::Of(itemsPath_);
+    if (writeWhenMissing && !now.present) write = true;
     std::vector<MergeRow> theirs = base;
     std::vector<StoredRow> theirsText;
     const bool unchanged = baseKnown ? now == known : now.SameAtAGlance(known) && now.present == known.present;

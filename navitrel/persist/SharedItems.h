@@ -99,9 +99,11 @@ public:
     // The revision of the shared rows (it grows with every change).
     UINT64 Revision() noexcept;
 
-    // Writes the items file now, on this thread, when a bar changed anything
-    // (changed), a change is not written yet, or no file is there; never a
-    // file that could not be read. Whether it was written.
+    // Writes the items file now, on this thread, while a change of the rows
+    // is not written yet (a bar publishes its change first) or when no file
+    // is there; never a file that could not be read. With changed (a bar
+    // changed something) the file is merged even when nothing waits to be
+    // written. Whether it was written.
     bool SaveNow(bool changed) noexcept;
     // A bar got its icon for a row: other bars of that size take it too.
     void NoteIcon(UINT64 key, int size, const SharedIcon& icon) noexcept;
@@ -125,10 +127,11 @@ public:
     ~SharedItems();
 
 private:
-    // Merges the file with the shared rows and, with write (or when the
-    // merge brought anything of this process's that the file lacks), writes
-    // the result. Whether the file was written.
-    bool SyncFile(bool write);
+    // Merges the file with the shared rows and writes the result while a
+    // change of the rows is not written yet, when the merge brought anything
+    // of this process's that the file lacks, or, with writeWhenMissing, when
+    // no file is there. Whether the file was written.
+    bool SyncFile(bool writeWhenMissing);
     void TakeFileRows(const std::vector<SharedRow>& before, UINT64 revisionBefore,
                       const std::vector<MergedRow>& merged, const std::vector<StoredRow>& mergedText,
                       const std::vector<MergeRow>& baseText);

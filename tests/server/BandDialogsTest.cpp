@@ -46,11 +46,16 @@ constexpr int kSeparatorRow = 5;
 
 }  // namespace
 
-TEST(BandDialogs, EditChangesTheRowsItemAndWritesTheItemsFile) {
+// The file is written once: the bar's save and the watcher's do not both
+// write the same change.
+TEST(BandDialogs, EditChangesTheRowsItemAndWritesTheItemsFileOnce) {
     testsupport::ScopedAppDataFolder appData;
     ASSERT_TRUE(appData.Ready());
+    ASSERT_TRUE(::CreateDirectoryW(appData.NavitrelFolder().c_str(), nullptr));
     OpenBar bar;
     ASSERT_TRUE(bar.Opened());
+    testsupport::FileArrivals saves(appData.NavitrelFolder(), L"Navitrel - Items.xml");
+    ASSERT_TRUE(saves.Watching());
     ModalBoxWatcher watcher([](const ModalBox& box) {
         if (box.caption != L"Shortcut Settings") return ModalBoxWatcher::ClickButton(box.hwnd, IDCANCEL);
         HWND name = ::GetDlgItem(box.hwnd, 214);
@@ -65,6 +70,7 @@ TEST(BandDialogs, EditChangesTheRowsItemAndWritesTheItemsFile) {
     EXPECT_EQ(ItemList(bar.Bar()).At(0)->name, L"Renamed by the dialog");
     const std::string file = testsupport::ReadFileBytes(appData.ItemsFile());
     EXPECT_NE(file.find("<Name>Renamed by the dialog</Name>"), std::string::npos) << file;
+    EXPECT_EQ(saves.Count(500), 1);
 }
 
 TEST(BandDialogs, EditOnASeparatorOrMissingRowShowsNoDialog) {

@@ -153,8 +153,15 @@ bool DeleteFolderTree(const std::wstring& path) {
 }
 
 std::string ReadFileBytes(const std::wstring& path) {
-    UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A save of the bar in that instant (Wine's rename holds the file it
+    // replaces alone for a moment) is waited for; a reader must not stop it.
+    UniqueFileHandle file;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.Reset(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || ::GetLastError() != ERROR_SHARING_VIOLATION) break;
+        ::Sleep(20);
+    }
     if (!file) return std::string();
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart > 64 * 1024 * 1024) return std::string();

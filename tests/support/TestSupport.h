@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AppDataFolder.h"
+#include "FileArrivals.h"
 #include "MessagePump.h"
 #include "ModalBoxWatcher.h"
 #include "TabOrder.h"
