@@ -55,18 +55,15 @@ STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
             return E_FAIL;
         }
 
-        if (::IsWindow(BarHwnd())) {
-            ComPtr<IDropTarget> target;
-            if (SUCCEEDED(QueryInterface(IID_IDropTarget, target.PutVoid())))
-                dropTarget_.Register(BarHwnd(), target.Get());
-        }
         if (FAILED(site->QueryInterface(IID_IInputObjectSite, site_.PutVoid())) || !site_) {
             site_.Reset();
-            // Nothing may outlive the failure: the drop target registration
-            // holds this object, and the window its entries.
+            // Nothing may outlive the failure: the window holds its entries.
             DestroyBar();
             return E_FAIL;
         }
+        // The drop target is registered in the bar's next turn: the host's
+        // turn that made the bar is long enough without it.
+        ::PostMessageW(BarHwnd(), kFinishStartMessage, 0, 0);
         return S_OK;
     });
 }
@@ -342,6 +339,12 @@ bool BandObject::AdjustBarPosition(WINDOWPOS* pos) noexcept { return AdjustFrame
 
 // The host reads the band's sizes again when its site answers the desk band
 // command group's "band info changed".
+void BandObject::FinishStart() noexcept {
+    if (!::IsWindow(BarHwnd()) || dropTarget_.Registered()) return;
+    ComPtr<IDropTarget> target;
+    if (SUCCEEDED(QueryInterface(IID_IDropTarget, target.PutVoid()))) dropTarget_.Register(BarHwnd(), target.Get());
+}
+
 void BandObject::BandSizeChanged() noexcept {
     if (!site_) return;
     ComPtr<IOleCommandTarget> target;

@@ -101,6 +101,7 @@ public:
     void ApplyPendingFrameAdjustment() noexcept override;
     bool AdjustBarPosition(WINDOWPOS* pos) noexcept override;
     void BandSizeChanged() noexcept override;
+    void FinishStart() noexcept override;
 
     // Writes the items file, then the settings file: with always (the "Save
     // Current Config." command) both, otherwise only what changed since
