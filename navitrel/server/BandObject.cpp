@@ -78,6 +78,14 @@ STDMETHODIMP BandObject::GetSite(REFIID riid, void** out) noexcept {
 }
 
 BOOL BandObject::CreateBarAndLoad() noexcept {
+    // The settings file is read beside the bar's thread while it makes the
+    // window and starts the items load.
+    bool settingsStarted = false;
+    try {
+        settingsStarted = settingsReader_.Start(AppDataFolderPath(parentWindow_));
+    } catch (...) {
+        settingsReader_.Cancel();  // memory ran out: read below
+    }
     if (!Create(parentWindow_)) return FALSE;
     // What the files give the new window is no change to them.
     ItemList::Loading loading(Items());
@@ -98,7 +106,7 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
             Items().AddDefaults();
     }
     // Settings, item font, window frame and, with the title area shown, the close button.
-    ReadSettingsFile();
+    ReadSettingsFile(settingsStarted ? &settingsReader_ : nullptr);
     RelayoutRows(BarHwnd(), settings_);
     RequestMissingIcons();
     // A load that ended already hands its rows over.
@@ -186,8 +194,13 @@ bool BandObject::WriteSettingsFile(bool changed) noexcept {
     return true;
 }
 
-void BandObject::ReadSettingsFile() noexcept {
-    settingsFile_ = LoadSettingsFile(SettingsFileParts());
+void BandObject::ReadSettingsFile(SettingsTextReader* started) noexcept {
+    if (started) {
+        SettingsText text = started->Take();
+        settingsFile_ = ApplySettingsText(text, SettingsFileParts());
+    } else {
+        settingsFile_ = LoadSettingsFile(SettingsFileParts());
+    }
     ownSettingsChange_ = false;
     try {
         settingsStamp_ = FileStamp::Of(SettingsFilePath(AppDataFolderPath(BarHwnd())));
