@@ -17,6 +17,16 @@ constexpr int kLargeIconSize = 256;
 
 }  // namespace
 
+bool BarWindow::RowInSight(int row) const noexcept {
+    const int first = int(::SendMessageW(hwnd_, LB_GETTOPINDEX, 0, 0));
+    if (row < first) return false;
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    const LPARAM bottom = MAKELPARAM(0, client.bottom > 0 ? client.bottom - 1 : 0);
+    // The row at the bottom edge; the one after it may show in part.
+    return row <= int(LOWORD(::SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, bottom))) + 1;
+}
+
 int BarWindow::IconRequestSize() const noexcept {
     return int(settings_.DrawnItemSize()) > kShortcutIconSize ? kLargeIconSize : kShortcutIconSize;
 }

@@ -27,15 +27,6 @@ void BarWindow::RequestMissingIcons() noexcept {
 // entry being dragged); an icon whose item is gone is freed here.
 void BarWindow::OnIconsArrived() {
     std::vector<IconResult> arrived = iconWorker_.TakeArrived();
-    // Only rows on the screen are painted again; the list box finds the rect
-    // of a row far below the first shown one by adding up every height
-    // between them.
-    RECT client{};
-    ::GetClientRect(hwnd_, &client);
-    const int firstShown = int(::SendMessageW(hwnd_, LB_GETTOPINDEX, 0, 0));
-    const LPARAM bottom = MAKELPARAM(0, client.bottom > 0 ? client.bottom - 1 : 0);
-    const LRESULT below = ::SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, bottom);
-    const int lastShown = LOWORD(below) + 1;  // a row may show in part below the last whole one
     for (IconResult& result : arrived) {
         const int row = items_.FindRow(result.identity);
         BarItem* item = row >= 0 ? items_.At(row) : DraggedItem(result.identity);
@@ -45,8 +36,8 @@ void BarWindow::OnIconsArrived() {
         // Other bars of this size take it from the shared rows.
         if (shared_ && item->icon) shared_->NoteIcon(item->identity, IconRequestSize(), item->icon);
         RECT rect{};
-        if (row >= firstShown && row <= lastShown &&
-            ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR)
+        // Only rows on the screen are painted again.
+        if (row >= 0 && RowInSight(row) && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR)
             ::InvalidateRect(hwnd_, &rect, FALSE);
     }
 }

@@ -81,8 +81,8 @@ bool BarWindow::PutInItems(DWORD budgetMs) noexcept {
     RECT first{};
     RECT client{};
     ::GetClientRect(hwnd_, &client);
-    if (items_.Count() > before && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(before), LPARAM(&first)) != LB_ERR &&
-        first.top < client.bottom) {
+    if (items_.Count() > before && RowInSight(before) &&
+        ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(before), LPARAM(&first)) != LB_ERR && first.top < client.bottom) {
         first.bottom = client.bottom;
         first.left = client.left;
         first.right = client.right;

@@ -360,6 +360,10 @@ private:
     void RequestIcon(BarItem& item) noexcept;
     // The edge at which icons are asked for: the drawn item size's icon size.
     int IconRequestSize() const noexcept;
+    // Whether row is among the rows the client area shows (in whole or in
+    // part). Cheap for any row: the list box finds a rect by adding up the
+    // heights of the rows above it, which takes long far below.
+    bool RowInSight(int row) const noexcept;
     // The entry being dragged when it carries identity, else null.
     BarItem* DraggedItem(UINT64 identity) noexcept;
 
