@@ -93,8 +93,10 @@ bool HasDoctype(IXMLDOMDocument* document) {
 // when there is none, or a call's failure. The children are walked rather
 // than queried: a query is compiled for each call, and a row of the items
 // file asks for four keys.
-HRESULT FindChild(IXMLDOMNode* node, const wchar_t* name, ComPtr<IXMLDOMNode>& found) {
-    const size_t length = std::wcslen(name);
+// Calls visit(child, name) for each child element of node, in document
+// order, until it returns true; S_FALSE when it never did.
+template <class Visit>
+HRESULT WalkChildElements(IXMLDOMNode* node, Visit visit) {
     ComPtr<IXMLDOMNode> child;
     HRESULT hr = node->get_firstChild(child.Put());
     while (hr == S_OK && child) {
@@ -103,16 +105,23 @@ HRESULT FindChild(IXMLDOMNode* node, const wchar_t* name, ComPtr<IXMLDOMNode>& f
             UniqueBstr childName;
             hr = child->get_nodeName(childName.Put());
             if (FAILED(hr)) return hr;
-            if (childName.Length() == length && std::wmemcmp(childName.Text(), name, length) == 0) {
-                found = std::move(child);
-                return S_OK;
-            }
+            if (visit(child, childName)) return S_OK;
         }
         ComPtr<IXMLDOMNode> next;
         hr = child->get_nextSibling(next.Put());
         child = std::move(next);
     }
-    return FAILED(hr) ? hr : E_FAIL;
+    return FAILED(hr) ? hr : S_FALSE;
+}
+
+HRESULT FindChild(IXMLDOMNode* node, const wchar_t* name, ComPtr<IXMLDOMNode>& found) {
+    const size_t length = std::wcslen(name);
+    const HRESULT hr = WalkChildElements(node, [&](ComPtr<IXMLDOMNode>& child, const UniqueBstr& childName) {
+        if (childName.Length() != length || std::wmemcmp(childName.Text(), name, length) != 0) return false;
+        found = std::move(child);
+        return true;
+    });
+    return hr == S_OK ? S_OK : FAILED(hr) ? hr : E_FAIL;
 }
 
 }  // namespace
@@ -171,20 +180,10 @@ HRESULT XmlReader::Leave() {
 HRESULT XmlReader::ChildNames(std::vector<std::wstring>& names) {
     names.clear();
     if (!cursor_) return E_FAIL;
-    ComPtr<IXMLDOMNode> child;
-    HRESULT hr = cursor_->get_firstChild(child.Put());
-    while (hr == S_OK && child) {
-        DOMNodeType type = NODE_INVALID;
-        if (SUCCEEDED(child->get_nodeType(&type)) && type == NODE_ELEMENT) {
-            UniqueBstr childName;
-            hr = child->get_nodeName(childName.Put());
-            if (FAILED(hr)) return hr;
-            names.emplace_back(childName.Text(), childName.Length());
-        }
-        ComPtr<IXMLDOMNode> next;
-        hr = child->get_nextSibling(next.Put());
-        child = std::move(next);
-    }
+    const HRESULT hr = WalkChildElements(cursor_.Get(), [&](ComPtr<IXMLDOMNode>&, const UniqueBstr& childName) {
+        names.emplace_back(childName.Text(), childName.Length());
+        return false;
+    });
     return FAILED(hr) ? hr : S_OK;
 }
 
