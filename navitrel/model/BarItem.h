@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/IconCache.h"
-#include "model/ShellPidl.h"
+#include "model/SharedPidl.h"
 #include "support/Handles.h"
 
 // Image path of an item without a custom image.
@@ -13,7 +13,7 @@ extern const wchar_t kNoImagePath[];  // L"/0"
 
 struct BarItem {
     std::wstring name;         // caption drawn on the bar
-    ShellPidl target;          // the shell item opened; empty only in the spacer's record
+    SharedPidl target;         // the shell item opened (shared with other rows); empty only in the spacer's record
     SharedIcon icon;           // the shell's icon of the target (one share of it), or none
     UniqueHBitmap imageBitmap; // custom image (32-bit with alpha), or none
     std::wstring imagePath;    // file of the custom image; kNoImagePath for none

@@ -19,22 +19,30 @@ SharedIcon UnavailableIcon() noexcept {
 
 }  // namespace
 
+void ForgetStoredPath(BarItem& item) noexcept {
+    // Its memory goes too: a long bar would keep a path's worth for every row.
+    std::wstring().swap(item.unresolvedPath);
+}
+
 std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing, const std::wstring* name) noexcept {
+    SharedPidl target = SharedPidl::CopyOf(list);
+    if (list && target.Empty()) return nullptr;
+    return NewShortcutItem(target, timing, name);
+}
+
+std::unique_ptr<BarItem> NewShortcutItem(const SharedPidl& target, IconTiming timing, const std::wstring* name) noexcept {
     std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
     if (!item) return nullptr;
-    // Borrow the caller's list for the shell calls; it is handed back below.
-    ShellPidl scratch(const_cast<LPITEMIDLIST>(list));
-    item->target.Attach(scratch.CopyOut());
-    if (list && timing == IconTiming::Now) item->icon = CachedShellIcon(scratch, kShortcutIconSize);
-    item->iconPending = list && timing == IconTiming::Later;
+    item->target = target;
+    const bool some = !target.Empty();
+    if (some && timing == IconTiming::Now) item->icon = CachedShellIcon(target, kShortcutIconSize);
+    item->iconPending = some && timing == IconTiming::Later;
     try {
-        item->name = name ? *name : scratch.EditingName();
+        item->name = name ? *name : target.EditingName();
         item->imagePath = kNoImagePath;
     } catch (...) {
-        scratch.Detach();
         return nullptr;
     }
-    scratch.Detach();
     return item;
 }
 
@@ -61,10 +69,8 @@ std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path) noexcept {
 }
 
 void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept {
-    ShellPidl scratch(const_cast<LPITEMIDLIST>(list));
-    item.target.Attach(scratch.CopyOut());
-    scratch.Detach();
-    item.unresolvedPath.clear();
+    item.target = SharedPidl::CopyOf(list);
+    ForgetStoredPath(item);
 }
 
 std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path) noexcept {
@@ -75,16 +81,13 @@ std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path) noexcept {
     return item;
 }
 
-void GiveStoredTarget(BarItem& item, LPCITEMIDLIST list, bool keepName) noexcept {
-    ShellPidl scratch(const_cast<LPITEMIDLIST>(list));
-    LPITEMIDLIST copy = scratch.CopyOut();
-    scratch.Detach();
-    if (!copy) {
-        MarkItemUnavailable(item);  // memory is short: the stored path stays
+void GiveStoredTarget(BarItem& item, const SharedPidl& target, bool keepName) noexcept {
+    if (target.Empty()) {
+        MarkItemUnavailable(item);
         return;
     }
-    item.target.Attach(copy);
-    item.unresolvedPath.clear();
+    item.target = target;
+    ForgetStoredPath(item);
     item.targetPending = false;
     if (!keepName) {
         std::wstring name = item.target.EditingName();
