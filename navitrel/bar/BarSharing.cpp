@@ -98,8 +98,8 @@ std::unique_ptr<BarItem> BarWindow::ItemFromShared(const SharedRow& row) noexcep
             item->iconPending = false;
         }
     } else {
-        item = row.waiting ? NewWaitingItem(row.unresolvedPath) : NewUnavailableItem(row.unresolvedPath);
-        if (item) std::wstring(row.name).swap(item->name);  // not in the stored path's room
+        item = row.waiting ? NewWaitingItem(row.unresolvedPath, &row.name)
+                           : NewUnavailableItem(row.unresolvedPath, &row.name);
     }
     if (!item) return nullptr;
     item->identity = row.key;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <memory>
 #include <string>
 
 #include "model/IconCache.h"
@@ -29,7 +30,8 @@ struct BarItem {
 
     // The custom image as the bar last drew it (composed on the row's
     // background and scaled to the image box), one for a plain and one for a
-    // hot row; made again when the image, background or size changes.
+    // hot row; made again when the image, background or size changes. Only a
+    // row with a custom image has them: made when it is first drawn.
     struct ShownImage {
         UniqueHBitmap bitmap;  // a 32-bit top-down pixel bitmap of edge x edge
         const void* pixels = nullptr;
@@ -37,7 +39,7 @@ struct BarItem {
         COLORREF background = 0;
         int edge = 0;
     };
-    mutable ShownImage shownImage[2];
+    mutable std::unique_ptr<ShownImage[]> shownImage;
 
     static UINT64 NewItemIdentity() noexcept;
     // The stored path of a shortcut whose target did not resolve when the

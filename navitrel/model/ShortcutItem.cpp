@@ -48,11 +48,11 @@ std::unique_ptr<BarItem> NewShortcutItem(const SharedPidl& target, IconTiming ti
 
 // A row known only by the path the items file stored: named by that path and
 // saved back exactly as read.
-static std::unique_ptr<BarItem> NewStoredPathItem(const std::wstring& path) noexcept {
+static std::unique_ptr<BarItem> NewStoredPathItem(const std::wstring& path, const std::wstring* name) noexcept {
     std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
     if (!item) return nullptr;
     try {
-        item->name = path;
+        item->name = name ? *name : path;
         item->unresolvedPath = path;
         item->imagePath = kNoImagePath;
     } catch (...) {
@@ -61,8 +61,8 @@ static std::unique_ptr<BarItem> NewStoredPathItem(const std::wstring& path) noex
     return item;
 }
 
-std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path) noexcept {
-    std::unique_ptr<BarItem> item = NewStoredPathItem(path);
+std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path, const std::wstring* name) noexcept {
+    std::unique_ptr<BarItem> item = NewStoredPathItem(path, name);
     if (!item) return nullptr;
     item->icon = UnavailableIcon();
     return item;
@@ -73,8 +73,8 @@ void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept {
     ForgetStoredPath(item);
 }
 
-std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path) noexcept {
-    std::unique_ptr<BarItem> item = NewStoredPathItem(path);
+std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path, const std::wstring* name) noexcept {
+    std::unique_ptr<BarItem> item = NewStoredPathItem(path, name);
     if (!item) return nullptr;
     item->iconPending = true;
     item->targetPending = true;

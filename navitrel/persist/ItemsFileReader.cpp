@@ -434,15 +434,12 @@ std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, const
     if (outcome == kFound) {
         item = NewShortcutItem(target, IconTiming::Later, row.hasName ? &row.name : nullptr);
     } else if (outcome == kNotFound) {
-        item = NewUnavailableItem(row.path);
+        item = NewUnavailableItem(row.path, row.hasName ? &row.name : nullptr);
     } else {
-        item = NewWaitingItem(row.path);
+        item = NewWaitingItem(row.path, row.hasName ? &row.name : nullptr);
     }
     if (!item) return nullptr;
     item->identity = row.identity;
-    // A fresh string: the stored path the record was named by first would
-    // leave its room behind in every row.
-    if (row.hasName) std::wstring(row.name).swap(item->name);
     if (row.hasBitmap) {
         item->imagePath = row.bitmap;
         item->imageBitmap = std::move(picture);  // none yet while the row waits
