@@ -47,6 +47,9 @@ public:
     // The bar's size at its DPI changed (the window moved to a display of
     // another scale): the band is asked to read the band's sizes again.
     virtual void BandSizeChanged() noexcept = 0;
+    // The bar's first turn of its own after the start: the band does here
+    // what need not hold up the turn that made the bar.
+    virtual void FinishStart() noexcept = 0;
 
 protected:
     ~BandServices() = default;

@@ -109,8 +109,14 @@ void BarWindow::DeliverItems(DWORD budgetMs) noexcept {
         items_.AddDefaults();
         RequestMissingIcons();
     }
-    // The load ended: its rows are the process's shared rows now, or give way to them.
-    if (!itemsReader_.Active()) PublishRows(kSliceMilliseconds);
+    // The load ended: its rows are the process's shared rows now, or give way
+    // to them; after a slice of the load, in a turn of their own.
+    if (!itemsReader_.Active()) {
+        if (budgetMs)
+            PublishRowsNextTurn();
+        else
+            PublishRows(kSliceMilliseconds);
+    }
 }
 
 BarItem* BarWindow::DraggedItem(UINT64 identity) noexcept {

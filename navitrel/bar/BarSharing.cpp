@@ -270,7 +270,7 @@ void BarWindow::PublishRows(DWORD budgetMs) noexcept {
     switch (HandOverLoadedRows(budgetMs)) {
     case HandOver::Pending:
         // The rest of the load's rows follow with the next turn.
-        if (!publishPosted_) publishPosted_ = ::PostMessageW(hwnd_, kPublishRowsMessage, 0, 0) != FALSE;
+        PublishRowsNextTurn();
         return;
     case HandOver::Done:
         return;  // the bar shows what it handed over, or took the shared rows
@@ -297,6 +297,10 @@ void BarWindow::PublishRows(DWORD budgetMs) noexcept {
         return;
     }
     TakeSharedRows(mine);
+}
+
+void BarWindow::PublishRowsNextTurn() noexcept {
+    if (!publishPosted_ && hwnd_) publishPosted_ = ::PostMessageW(hwnd_, kPublishRowsMessage, 0, 0) != FALSE;
 }
 
 void BarWindow::RetrySharingLater() noexcept {

@@ -260,6 +260,7 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_GETOBJECT: result = OnGetObject(wParam, lParam); break;
     case kOpenRowMessage: OnOpenRow(static_cast<int>(wParam)); break;
     case kPublishRowsMessage: OnPublishRows(); break;
+    case kFinishStartMessage: band_.FinishStart(); break;
     case kSharedRowsMessage: OnSharedRows(); break;
     case kSharedSettingsMessage: OnSharedSettings(); break;
     case WM_TIMER:

@@ -64,6 +64,9 @@ public:
     static constexpr UINT kOpenRowMessage = WM_APP + 0x54;
     // Posted to the bar window by itself: its rows changed, to be handed over.
     static constexpr UINT kPublishRowsMessage = WM_APP + 0x57;
+    // Posted to the bar window by its band when the bar is made: the band's
+    // FinishStart.
+    static constexpr UINT kFinishStartMessage = WM_APP + 0x5D;
     // The timer that tries again what waits for the bar to be free.
     static constexpr UINT_PTR kSharingTimer = 0x5348;
     // The timer that lets the shared rows look whether another process wrote
@@ -129,6 +132,8 @@ public:
     // Hands the bar's changes over: now (before a write of the items file), or
     // within about budgetMs and the rest in later turns.
     void PublishRows(DWORD budgetMs = 0) noexcept;
+    // The same in a turn of the bar's thread of its own, a slice at a time.
+    void PublishRowsNextTurn() noexcept;
     // The shared rows, or null (no folder for the files, or memory short).
     SharedItems* Shared() const noexcept { return shared_.get(); }
     // While the user is in a dialog or a drag of the band's own, the bar takes

@@ -452,7 +452,7 @@ std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, const
 bool ItemsFileReader::HandOverRows(size_t published, DWORD budgetMs, const Receiver& to) noexcept {
     const Stopwatch from;
     while (appended_ < published) {
-        if (budgetMs && (appended_ & 7) == 0 && from.Milliseconds() >= double(budgetMs)) return true;
+        if (budgetMs && from.Milliseconds() >= double(budgetMs)) return true;
         const size_t index = appended_++;
         const StoredRow& row = shared_->rows[index];
         if (row.separator) {
@@ -481,7 +481,7 @@ bool ItemsFileReader::ApplyResolutions(DWORD budgetMs, const Receiver& to) noexc
     size_t done = 0;
     bool changed = false;
     for (; done < pending_.size(); ++done) {
-        if (budgetMs && (done & 15) == 15 && from.Milliseconds() >= double(budgetMs)) break;
+        if (budgetMs && done && from.Milliseconds() >= double(budgetMs)) break;
         Resolution& resolution = pending_[done];
         const StoredRow& row = shared_->rows[resolution.index];
         BarItem* item = to.find ? to.find(row.identity) : nullptr;  // a row, the entry being dragged, or none

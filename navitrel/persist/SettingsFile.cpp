@@ -9,7 +9,7 @@
 #include "persist/AtomicFileSave.h"
 #include "persist/BarFilePaths.h"
 #include "model/BarSettings.h"
-#include "persist/XmlReader.h"
+#include "persist/SettingsText.h"
 #include "persist/XmlWriter.h"
 
 namespace {
@@ -111,7 +111,7 @@ void SaveSettings(const SettingsFileBar& bar) {
 // first non-digit, no digits read as 0); false, value untouched, when the key
 // is missing.
 template <class T>
-bool ReadNumber(XmlReader& reader, const wchar_t* name, T& value) {
+bool ReadNumber(SettingsText& reader, const wchar_t* name, T& value) {
     std::wstring text;
     if (FAILED(reader.ReadValue(text, name))) return false;
     value = static_cast<T>(::_wtoi(text.c_str()));
@@ -121,7 +121,7 @@ bool ReadNumber(XmlReader& reader, const wchar_t* name, T& value) {
 // A bar colour: read as an unsigned number, so the default colour, written
 // as CLR_DEFAULT (4278190080), comes back as itself; other texts read as
 // ReadNumber reads them.
-bool ReadColour(XmlReader& reader, const wchar_t* name, COLORREF& value) {
+bool ReadColour(SettingsText& reader, const wchar_t* name, COLORREF& value) {
     std::wstring text;
     if (FAILED(reader.ReadValue(text, name))) return false;
     const wchar_t* digits = text.c_str();
@@ -131,14 +131,14 @@ bool ReadColour(XmlReader& reader, const wchar_t* name, COLORREF& value) {
 }
 
 template <class T>
-bool ReadLong(XmlReader& reader, const wchar_t* name, T& value) {
+bool ReadLong(SettingsText& reader, const wchar_t* name, T& value) {
     std::wstring text;
     if (FAILED(reader.ReadValue(text, name))) return false;
     value = static_cast<T>(::_wtol(text.c_str()));
     return true;
 }
 
-void ReadGeneral(XmlReader& reader, const SettingsFileBar& bar) {
+void ReadGeneral(SettingsText& reader, const SettingsFileBar& bar) {
     BarSettings& s = *bar.settings;
     ReadNumber(reader, L"TitleBarMode", s.TitleBarMode);
     if (s.TitleBarMode == 0) {
@@ -156,7 +156,7 @@ void ReadGeneral(XmlReader& reader, const SettingsFileBar& bar) {
 }
 
 // Only the four stored members; all others of the new font are 0.
-void ReadFont(XmlReader& reader, BarSettings& s) {
+void ReadFont(SettingsText& reader, BarSettings& s) {
     LOGFONTW font{};
     std::wstring name;
     if (SUCCEEDED(reader.ReadValue(name, L"FontName"))) {
@@ -170,7 +170,7 @@ void ReadFont(XmlReader& reader, BarSettings& s) {
     s.SetItemFont(font);
 }
 
-void ReadItems(XmlReader& reader, BarSettings& s) {
+void ReadItems(SettingsText& reader, BarSettings& s) {
     UINT display = 0;
     if (ReadNumber(reader, L"DataDisplay", display)) s.SetDataDisplay(display);
     ReadNumber(reader, L"ItemSize", s.ItemSize);
@@ -183,14 +183,14 @@ void ReadItems(XmlReader& reader, BarSettings& s) {
     }
 }
 
-void ReadSeparator(XmlReader& reader, BarSettings& s) {
+void ReadSeparator(SettingsText& reader, BarSettings& s) {
     ReadNumber(reader, L"LineStyle", s.LineStyle);
     ReadNumber(reader, L"LineThickness", s.LineThickness);
     ReadNumber(reader, L"LineWidth", s.LineWidth);
     ReadColour(reader, L"LineColor", s.LineColor);
 }
 
-void ReadToolTips(XmlReader& reader, TooltipSettings& t) {
+void ReadToolTips(SettingsText& reader, TooltipSettings& t) {
     ReadNumber(reader, L"Enabled", t.Enabled);
     COLORREF color = 0;
     if (ReadNumber(reader, L"FrameColor", color)) t.SetFrameColor(color);
@@ -203,17 +203,8 @@ void ReadToolTips(XmlReader& reader, TooltipSettings& t) {
     if (ReadNumber(reader, L"FadeSpeed", t.FadeSpeed) && t.FadeSpeed > kMaxFadeSpeed) t.FadeSpeed = kMaxFadeSpeed;
 }
 
-BarFileState LoadSettings(const SettingsFileBar& bar) {
-    const std::wstring appData = AppDataFolderPath(bar.window);
-    if (appData.empty() || !::PathFileExistsW(NavitrelFolderPath(appData).c_str())) return BarFileState::Absent;
-    const std::wstring path = SettingsFilePath(appData);
-    // What a save of this file killed half-way left beside it goes first.
-    AtomicFileSave::RemoveLeftovers(path.c_str());
-    if (!BarFileExists(path)) return BarFileState::Absent;
-    // A file held by another program is waited for briefly, then left alone.
-    if (!BarFileOpens(path, kBarFileOpenWaitMs)) return BarFileState::Unopened;
-    XmlReader reader(path.c_str());
-    if (!reader.Loaded() || FAILED(reader.Enter(L"Settings"))) return SetAsideUnreadable(path);
+BarFileState ApplySettings(SettingsText& reader, const SettingsFileBar& bar) {
+    if (reader.State() != BarFileState::Read) return reader.State();
     if (SUCCEEDED(reader.Enter(L"General"))) {
         ReadGeneral(reader, bar);
         reader.Leave();
@@ -247,10 +238,21 @@ void SaveSettingsFile(const SettingsFileBar& bar) noexcept {
 BarFileState LoadSettingsFile(const SettingsFileBar& bar) noexcept {
     if (!bar.settings || !bar.tooltip) return BarFileState::Absent;
     try {
-        return LoadSettings(bar);
+        SettingsText text = SettingsText::Read(AppDataFolderPath(bar.window));
+        return ApplySettingsText(text, bar);
     } catch (const std::exception&) {
-        // No XML DOM, or memory ran out: what was read so far stays, and the
-        // file, perhaps not read whole, is not written.
+        // Memory ran out: the file, perhaps not read whole, is not written.
+        return BarFileState::KeptAway;
+    }
+}
+
+BarFileState ApplySettingsText(SettingsText& text, const SettingsFileBar& bar) noexcept {
+    if (!bar.settings || !bar.tooltip) return BarFileState::Absent;
+    try {
+        return ApplySettings(text, bar);
+    } catch (const std::exception&) {
+        // Memory ran out: what was applied so far stays, and the file is not
+        // written.
         return BarFileState::KeptAway;
     }
 }

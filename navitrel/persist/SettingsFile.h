@@ -16,6 +16,7 @@
 #include "persist/UnreadableFile.h"
 
 class BarSettings;
+class SettingsText;
 class TooltipSettings;
 
 // The parts of one bar that the settings file reads and writes.
@@ -36,6 +37,9 @@ void SaveSettingsFile(const SettingsFileBar& bar) noexcept;
 // is set aside and changes nothing; one that does not open (held by another
 // program) is left alone (Unopened) and changes nothing either.
 BarFileState LoadSettingsFile(const SettingsFileBar& bar) noexcept;
+// The same with a file read before (SettingsText::Read, on any thread): what
+// it holds goes to the bar; the state of that read.
+BarFileState ApplySettingsText(SettingsText& text, const SettingsFileBar& bar) noexcept;
 
 // Whether the settings file may be written at a close: see MayWriteBarFile.
 bool MayWriteSettingsFile(HWND barWindow, BarFileState state, bool changed) noexcept;

@@ -168,6 +168,26 @@ HRESULT XmlReader::Leave() {
     return hr;
 }
 
+HRESULT XmlReader::ChildNames(std::vector<std::wstring>& names) {
+    names.clear();
+    if (!cursor_) return E_FAIL;
+    ComPtr<IXMLDOMNode> child;
+    HRESULT hr = cursor_->get_firstChild(child.Put());
+    while (hr == S_OK && child) {
+        DOMNodeType type = NODE_INVALID;
+        if (SUCCEEDED(child->get_nodeType(&type)) && type == NODE_ELEMENT) {
+            UniqueBstr childName;
+            hr = child->get_nodeName(childName.Put());
+            if (FAILED(hr)) return hr;
+            names.emplace_back(childName.Text(), childName.Length());
+        }
+        ComPtr<IXMLDOMNode> next;
+        hr = child->get_nextSibling(next.Put());
+        child = std::move(next);
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
 HRESULT XmlReader::SelectItems() {
     if (!cursor_) return E_FAIL;
     UniqueBstr query = MakeXmlBstr(kItemElement);

@@ -14,6 +14,7 @@
 #include <windows.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "persist/XmlDom.h"
 
@@ -44,6 +45,8 @@ public:
     HRESULT Enter(const wchar_t* name);
     // Moves the cursor to its parent; E_FAIL when it has none.
     HRESULT Leave();
+    // The names of the cursor's child elements, in document order.
+    HRESULT ChildNames(std::vector<std::wstring>& names);
     // Makes the cursor's child elements "Item", in document order, the item list.
     HRESULT SelectItems();
     // Entries of the item list (0 when there is none).

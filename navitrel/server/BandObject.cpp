@@ -55,18 +55,15 @@ STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
             return E_FAIL;
         }
 
-        if (::IsWindow(BarHwnd())) {
-            ComPtr<IDropTarget> target;
-            if (SUCCEEDED(QueryInterface(IID_IDropTarget, target.PutVoid())))
-                dropTarget_.Register(BarHwnd(), target.Get());
-        }
         if (FAILED(site->QueryInterface(IID_IInputObjectSite, site_.PutVoid())) || !site_) {
             site_.Reset();
-            // Nothing may outlive the failure: the drop target registration
-            // holds this object, and the window its entries.
+            // Nothing may outlive the failure: the window holds its entries.
             DestroyBar();
             return E_FAIL;
         }
+        // The drop target is registered in the bar's next turn: the host's
+        // turn that made the bar is long enough without it.
+        ::PostMessageW(BarHwnd(), kFinishStartMessage, 0, 0);
         return S_OK;
     });
 }
@@ -81,6 +78,14 @@ STDMETHODIMP BandObject::GetSite(REFIID riid, void** out) noexcept {
 }
 
 BOOL BandObject::CreateBarAndLoad() noexcept {
+    // The settings file is read beside the bar's thread while it makes the
+    // window and starts the items load.
+    bool settingsStarted = false;
+    try {
+        settingsStarted = settingsReader_.Start(AppDataFolderPath(parentWindow_));
+    } catch (...) {
+        settingsReader_.Cancel();  // memory ran out: read below
+    }
     if (!Create(parentWindow_)) return FALSE;
     // What the files give the new window is no change to them.
     ItemList::Loading loading(Items());
@@ -101,7 +106,7 @@ BOOL BandObject::CreateBarAndLoad() noexcept {
             Items().AddDefaults();
     }
     // Settings, item font, window frame and, with the title area shown, the close button.
-    ReadSettingsFile();
+    ReadSettingsFile(settingsStarted ? &settingsReader_ : nullptr);
     RelayoutRows(BarHwnd(), settings_);
     RequestMissingIcons();
     // A load that ended already hands its rows over.
@@ -189,8 +194,13 @@ bool BandObject::WriteSettingsFile(bool changed) noexcept {
     return true;
 }
 
-void BandObject::ReadSettingsFile() noexcept {
-    settingsFile_ = LoadSettingsFile(SettingsFileParts());
+void BandObject::ReadSettingsFile(SettingsTextReader* started) noexcept {
+    if (started) {
+        SettingsText text = started->Take();
+        settingsFile_ = ApplySettingsText(text, SettingsFileParts());
+    } else {
+        settingsFile_ = LoadSettingsFile(SettingsFileParts());
+    }
     ownSettingsChange_ = false;
     try {
         settingsStamp_ = FileStamp::Of(SettingsFilePath(AppDataFolderPath(BarHwnd())));
@@ -342,6 +352,12 @@ bool BandObject::AdjustBarPosition(WINDOWPOS* pos) noexcept { return AdjustFrame
 
 // The host reads the band's sizes again when its site answers the desk band
 // command group's "band info changed".
+void BandObject::FinishStart() noexcept {
+    if (!::IsWindow(BarHwnd()) || dropTarget_.Registered()) return;
+    ComPtr<IDropTarget> target;
+    if (SUCCEEDED(QueryInterface(IID_IDropTarget, target.PutVoid()))) dropTarget_.Register(BarHwnd(), target.Get());
+}
+
 void BandObject::BandSizeChanged() noexcept {
     if (!site_) return;
     ComPtr<IOleCommandTarget> target;

@@ -20,6 +20,7 @@
 #include "model/BarSettings.h"
 #include "persist/FileStamp.h"
 #include "persist/SettingsFile.h"
+#include "persist/SettingsTextReader.h"
 #include "support/ComObject.h"
 #include "support/ComPtr.h"
 #include "support/Handles.h"
@@ -101,6 +102,7 @@ public:
     void ApplyPendingFrameAdjustment() noexcept override;
     bool AdjustBarPosition(WINDOWPOS* pos) noexcept override;
     void BandSizeChanged() noexcept override;
+    void FinishStart() noexcept override;
 
     // Writes the items file, then the settings file: with always (the "Save
     // Current Config." command) both, otherwise only what changed since
@@ -132,8 +134,9 @@ private:
     void ReportProblem(const wchar_t* text) noexcept;
     // A drag over the bar ended (dropped or left).
     void EndDragTask() noexcept;
-    // Reads the settings file into this bar and remembers what it looked like.
-    void ReadSettingsFile() noexcept;
+    // Reads the settings file into this bar and remembers what it looked
+    // like; with started, takes what that reader read in the background.
+    void ReadSettingsFile(SettingsTextReader* started = nullptr) noexcept;
     // Before a write that the user did not ask for (the close): settings
     // another bar or program wrote meanwhile are taken first, unless this
     // bar's own options changed since.
@@ -157,4 +160,6 @@ private:
     // options changed since.
     FileStamp settingsStamp_;
     bool ownSettingsChange_ = false;
+    // The settings file read while the bar starts.
+    SettingsTextReader settingsReader_;
 };

@@ -244,6 +244,18 @@ const ConversionCase kConversions[] = {
      [](const BarState& b) { EXPECT_EQ(b.settings.BGColor, 0xFFFFFFu); EXPECT_EQ(b.settings.HotTrackMode, 0); }},
     {"<ToolTips><FrameColor>1193046</FrameColor><Enabled>0</Enabled></ToolTips>",
      [](const BarState& b) { EXPECT_EQ(b.tooltip.FrameColor, 0xFF563412u); EXPECT_EQ(b.tooltip.Enabled, 0); }},
+    // The first group and the first key of a name count; a key is looked
+    // for only in its own group.
+    {"<General><BGColor>1</BGColor><BGColor>2</BGColor></General><General><BGColor>3</BGColor>"
+     "<HotTrackMode>0</HotTrackMode></General><Items><Separator><LineWidth>9</LineWidth></Separator>"
+     "<Font><FontSize>-20</FontSize></Font><ItemSize>30</ItemSize></Items><Font><FontSize>-40</FontSize></Font>",
+     [](const BarState& b) {
+         EXPECT_EQ(b.settings.BGColor, 1u);
+         EXPECT_NE(b.settings.HotTrackMode, 0);
+         EXPECT_NE(b.settings.LineWidth, 9u);
+         EXPECT_EQ(b.settings.GetItemLogFont().lfHeight, -20);
+         EXPECT_EQ(b.settings.ItemSize, 30u);
+     }},
 };
 
 }  // namespace

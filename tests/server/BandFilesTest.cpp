@@ -40,7 +40,7 @@ std::vector<RowLook> Rows(HWND bar) {
 }
 
 // The settings that the file keeps, as one text.
-std::wstring SettingsText(BandObject& band) {
+std::wstring SettingsSummary(BandObject& band) {
     const BarSettings& s = band.Settings();
     const TooltipWindow& t = band.Tooltip();
     const LOGFONTW font = s.GetItemLogFont();
@@ -220,7 +220,7 @@ TEST(BandFiles, ReopenedBarComesBackWithItsRowsAndSettings) {
         band.Tooltip().Opacity = 60;
         band.Tooltip().SetFillColor(RGB(1, 2, 3));
         rowsBefore = Rows(first.Bar());
-        settingsBefore = SettingsText(band);
+        settingsBefore = SettingsSummary(band);
         first.Close();
     }
     ASSERT_TRUE(testsupport::FileExists(appData.ItemsFile()));
@@ -228,7 +228,7 @@ TEST(BandFiles, ReopenedBarComesBackWithItsRowsAndSettings) {
 
     HostedBar second;
     ASSERT_TRUE(second.Opened());
-    EXPECT_EQ(SettingsText(second.Band()), settingsBefore);
+    EXPECT_EQ(SettingsSummary(second.Band()), settingsBefore);
     const std::vector<RowLook> rowsAfter = Rows(second.Bar());
     ASSERT_EQ(rowsAfter.size(), rowsBefore.size());
     for (size_t row = 0; row < rowsAfter.size(); ++row) {
