@@ -79,7 +79,7 @@ SharedRow BarWindow::SharedRowOf(const MergeRow& row) const {
     const BarItem* item = items_.Find(row.key);
     if (!item) return shared;
     shared.name = item->name;
-    if (!item->target.Empty()) shared.target = std::make_shared<ShellPidl>(item->target.CopyOut());
+    shared.target = item->target;
     shared.unresolvedPath = item->unresolvedPath;
     shared.imagePath = item->imagePath;
     if (item->icon && !item->iconPending) {
@@ -91,15 +91,15 @@ SharedRow BarWindow::SharedRowOf(const MergeRow& row) const {
 
 std::unique_ptr<BarItem> BarWindow::ItemFromShared(const SharedRow& row) noexcept {
     std::unique_ptr<BarItem> item;
-    if (row.target && !row.target->Empty()) {
-        item = NewShortcutItem(row.target->Get(), IconTiming::Later, &row.name);
+    if (!row.target.Empty()) {
+        item = NewShortcutItem(row.target, IconTiming::Later, &row.name);
         if (item && row.icon && row.iconSize == IconRequestSize()) {
             item->icon = row.icon;
             item->iconPending = false;
         }
     } else {
-        item = row.waiting ? NewWaitingItem(row.unresolvedPath) : NewUnavailableItem(row.unresolvedPath);
-        if (item) item->name = row.name;
+        item = row.waiting ? NewWaitingItem(row.unresolvedPath, &row.name)
+                           : NewUnavailableItem(row.unresolvedPath, &row.name);
     }
     if (!item) return nullptr;
     item->identity = row.key;

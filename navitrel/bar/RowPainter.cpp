@@ -1,6 +1,7 @@
 #include "bar/RowPainter.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "model/BarItem.h"
 #include "model/ItemList.h"
@@ -65,6 +66,8 @@ bool ComposePicture(HDC out, int x, int y, HDC target, RowSurfaces& surfaces, HB
 // cannot be made. The result is 32-bit pixels, so it suits a target of any depth.
 const BarItem::ShownImage* ShownImage(const BarItem& entry, bool hot, HDC target, RowSurfaces& surfaces,
                                       COLORREF background, int edge) noexcept {
+    if (!entry.shownImage) entry.shownImage.reset(new (std::nothrow) BarItem::ShownImage[2]);
+    if (!entry.shownImage) return nullptr;
     BarItem::ShownImage& shown = entry.shownImage[hot ? 1 : 0];
     const HBITMAP picture = entry.imageBitmap.Get();
     if (shown.bitmap && shown.from == picture && shown.background == background && shown.edge == edge)

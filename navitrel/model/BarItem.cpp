@@ -22,7 +22,7 @@ BarItem::Census::~Census() { ::InterlockedDecrement(&g_liveItems); }
 long BarItem::LiveCount() noexcept { return ::InterlockedCompareExchange(&g_liveItems, 0, 0); }
 
 void BarItem::ForgetHandles() noexcept {
-    target.Detach();
+    target.Release();
     icon.Release();
     imageBitmap.Release();
 }

@@ -2,10 +2,11 @@
 #pragma once
 
 #include <windows.h>
+#include <memory>
 #include <string>
 
 #include "model/IconCache.h"
-#include "model/ShellPidl.h"
+#include "model/SharedPidl.h"
 #include "support/Handles.h"
 
 // Image path of an item without a custom image.
@@ -13,7 +14,7 @@ extern const wchar_t kNoImagePath[];  // L"/0"
 
 struct BarItem {
     std::wstring name;         // caption drawn on the bar
-    ShellPidl target;          // the shell item opened; empty only in the spacer's record
+    SharedPidl target;         // the shell item opened (shared with other rows); empty only in the spacer's record
     SharedIcon icon;           // the shell's icon of the target (one share of it), or none
     UniqueHBitmap imageBitmap; // custom image (32-bit with alpha), or none
     std::wstring imagePath;    // file of the custom image; kNoImagePath for none
@@ -29,7 +30,8 @@ struct BarItem {
 
     // The custom image as the bar last drew it (composed on the row's
     // background and scaled to the image box), one for a plain and one for a
-    // hot row; made again when the image, background or size changes.
+    // hot row; made again when the image, background or size changes. Only a
+    // row with a custom image has them: made when it is first drawn.
     struct ShownImage {
         UniqueHBitmap bitmap;  // a 32-bit top-down pixel bitmap of edge x edge
         const void* pixels = nullptr;
@@ -37,7 +39,7 @@ struct BarItem {
         COLORREF background = 0;
         int edge = 0;
     };
-    mutable ShownImage shownImage[2];
+    mutable std::unique_ptr<ShownImage[]> shownImage;
 
     static UINT64 NewItemIdentity() noexcept;
     // The stored path of a shortcut whose target did not resolve when the

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "model/ShellPidl.h"
+#include "model/SharedPidl.h"
 
 struct SharedIcon::Entry {
     HICON icon = nullptr;
@@ -177,3 +178,5 @@ size_t CachedIconCount() noexcept {
     std::lock_guard<std::mutex> hold(state.lock);
     return state.entries.size();
 }
+
+SharedIcon CachedShellIcon(const SharedPidl& item, int size) noexcept { return CachedShellIcon(item.Shell(), size); }

@@ -13,6 +13,7 @@
 #include <string>
 
 class ShellPidl;
+class SharedPidl;
 
 class SharedIcon {
 public:
@@ -48,6 +49,7 @@ private:
 // The item's shell icon at size x size pixels, from the cache when an icon with
 // the same identity was made before; none when the shell gives none.
 SharedIcon CachedShellIcon(const ShellPidl& item, int size) noexcept;
+SharedIcon CachedShellIcon(const SharedPidl& item, int size) noexcept;
 
 // The icon at index of the file location (SHDefExtractIconW) at size x size
 // pixels, shared as the shell icons are; none when it cannot be extracted.

@@ -28,11 +28,11 @@ constexpr DWORD kYieldMilliseconds = 50;
 // Rows the bar painted lately whose icons go first (the latest ones count).
 constexpr size_t kMostHurried = 256;
 
-// An icon asked for: the row's identity, a copy of its target, the size;
+// An icon asked for: the row's identity, its target (one more owner), the size;
 // urgent when the row is on the screen.
 struct IconJob {
     UINT64 identity = 0;
-    ShellPidl target;
+    SharedPidl target;
     int size = 0;
     bool urgent = false;
 };
@@ -120,8 +120,7 @@ struct IconWorker::Shared : WorkerQueue<IconJob, IconResult> {
 
 bool IconWorker::Request(HWND window, const BarItem& item, int size, bool inSight) noexcept {
     if (item.target.Empty() || !window) return false;
-    ShellPidl target(item.target.CopyOut());
-    if (target.Empty()) return false;
+    SharedPidl target = item.target;
     bool start = false;
     try {
         if (!shared_) shared_ = std::make_shared<Shared>(window);

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "model/IconCache.h"
-#include "model/ShellPidl.h"
+#include "model/SharedPidl.h"
 
 struct BarItem;
 
@@ -41,7 +41,7 @@ public:
     IconWorker& operator=(const IconWorker&) = delete;
     ~IconWorker() { Stop(); }
 
-    // Queues the icon of item (its target is copied) at size pixels, for
+    // Queues the icon of item (its target is shared) at size pixels, for
     // window. A worker thread starts with the first request and ends once
     // nothing was queued for a short while; the next request starts another.
     // While loads of the process resolve targets (support/ResolvingLoads.h),

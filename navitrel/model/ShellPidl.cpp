@@ -86,32 +86,38 @@ std::wstring DisplayNameFromStrRet(STRRET& name, LPCITEMIDLIST item) noexcept {
     }
 }
 
-ShellPidl::ShellPidl(ShellPidl&& other) noexcept : parsingName_(std::move(other.parsingName_)) {
-    list_ = other.Detach();
+ShellPidl::ShellPidl(ShellPidl&& other) noexcept : parsingName_(other.parsingName_.exchange(nullptr)) {
+    list_ = other.list_;
+    other.list_ = nullptr;
 }
 
 ShellPidl& ShellPidl::operator=(ShellPidl&& other) noexcept {
     if (this != &other) {
-        std::wstring name = std::move(other.parsingName_);
+        wchar_t* name = other.parsingName_.exchange(nullptr);
         Attach(other.Detach());
-        parsingName_ = std::move(name);
+        delete[] parsingName_.exchange(name);
     }
     return *this;
 }
 
-ShellPidl::~ShellPidl() { FreeShellMemory(list_); }
+ShellPidl::~ShellPidl() {
+    FreeShellMemory(list_);
+    ForgetParsingName();
+}
+
+void ShellPidl::ForgetParsingName() noexcept { delete[] parsingName_.exchange(nullptr); }
 
 void ShellPidl::Attach(LPITEMIDLIST list) noexcept {
     if (list == list_) return;
     FreeShellMemory(list_);
     list_ = list;
-    parsingName_.clear();
+    ForgetParsingName();
 }
 
 LPITEMIDLIST ShellPidl::Detach() noexcept {
     LPITEMIDLIST list = list_;
     list_ = nullptr;
-    parsingName_.clear();
+    ForgetParsingName();
     return list;
 }
 
@@ -170,7 +176,7 @@ std::wstring ShellPidl::DisplayName(DWORD flags) const noexcept {
 std::wstring ShellPidl::ParsingName() const noexcept {
     if (!list_) return std::wstring();
     try {
-        if (!parsingName_.empty()) return parsingName_;
+        if (const wchar_t* kept = parsingName_.load()) return std::wstring(kept);
     } catch (...) {
         return std::wstring();
     }
@@ -184,12 +190,17 @@ std::wstring ShellPidl::ParsingName() const noexcept {
     std::wstring whole;
     try {
         whole = text;
-        parsingName_ = whole;
     } catch (...) {
         whole.clear();
-        parsingName_.clear();
     }
     ::CoTaskMemFree(text);
+    if (whole.empty()) return whole;
+    // Kept unless another thread kept its answer first (the same text).
+    if (wchar_t* kept = new (std::nothrow) wchar_t[whole.size() + 1]) {
+        std::wmemcpy(kept, whole.c_str(), whole.size() + 1);
+        wchar_t* none = nullptr;
+        if (!parsingName_.compare_exchange_strong(none, kept)) delete[] kept;
+    }
     return whole;
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <atomic>
 #include <string>
 
 #include "support/ComPtr.h"
@@ -65,6 +66,7 @@ public:
     // SHGDN_FORPARSING (whole) / SHGDN_FOREDITING (cut to 261) names; empty on any failure.
     // The parsing name of a list never changes while it is held, so the shell
     // is asked once and the answer kept (saving a long bar asks for every row's).
+    // Several threads may ask at once: the first answer kept is the one kept.
     std::wstring ParsingName() const noexcept;
     std::wstring EditingName() const noexcept;
     // The item's icon at size x size pixels, or none.
@@ -81,6 +83,10 @@ public:
 private:
     std::wstring DisplayName(DWORD flags) const noexcept;
 
+    void ForgetParsingName() noexcept;
+
     LPITEMIDLIST list_ = nullptr;
-    mutable std::wstring parsingName_;  // empty until the shell gave one for list_
+    // The parsing name of list_, null until the shell gave one; set once and
+    // never changed while list_ is held, freed with it.
+    mutable std::atomic<wchar_t*> parsingName_{nullptr};
 };

@@ -19,32 +19,40 @@ SharedIcon UnavailableIcon() noexcept {
 
 }  // namespace
 
+void ForgetStoredPath(BarItem& item) noexcept {
+    // Its memory goes too: a long bar would keep a path's worth for every row.
+    std::wstring().swap(item.unresolvedPath);
+}
+
 std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing, const std::wstring* name) noexcept {
+    SharedPidl target = SharedPidl::CopyOf(list);
+    if (list && target.Empty()) return nullptr;
+    return NewShortcutItem(target, timing, name);
+}
+
+std::unique_ptr<BarItem> NewShortcutItem(const SharedPidl& target, IconTiming timing, const std::wstring* name) noexcept {
     std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
     if (!item) return nullptr;
-    // Borrow the caller's list for the shell calls; it is handed back below.
-    ShellPidl scratch(const_cast<LPITEMIDLIST>(list));
-    item->target.Attach(scratch.CopyOut());
-    if (list && timing == IconTiming::Now) item->icon = CachedShellIcon(scratch, kShortcutIconSize);
-    item->iconPending = list && timing == IconTiming::Later;
+    item->target = target;
+    const bool some = !target.Empty();
+    if (some && timing == IconTiming::Now) item->icon = CachedShellIcon(target, kShortcutIconSize);
+    item->iconPending = some && timing == IconTiming::Later;
     try {
-        item->name = name ? *name : scratch.EditingName();
+        item->name = name ? *name : target.EditingName();
         item->imagePath = kNoImagePath;
     } catch (...) {
-        scratch.Detach();
         return nullptr;
     }
-    scratch.Detach();
     return item;
 }
 
 // A row known only by the path the items file stored: named by that path and
 // saved back exactly as read.
-static std::unique_ptr<BarItem> NewStoredPathItem(const std::wstring& path) noexcept {
+static std::unique_ptr<BarItem> NewStoredPathItem(const std::wstring& path, const std::wstring* name) noexcept {
     std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
     if (!item) return nullptr;
     try {
-        item->name = path;
+        item->name = name ? *name : path;
         item->unresolvedPath = path;
         item->imagePath = kNoImagePath;
     } catch (...) {
@@ -53,38 +61,33 @@ static std::unique_ptr<BarItem> NewStoredPathItem(const std::wstring& path) noex
     return item;
 }
 
-std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path) noexcept {
-    std::unique_ptr<BarItem> item = NewStoredPathItem(path);
+std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path, const std::wstring* name) noexcept {
+    std::unique_ptr<BarItem> item = NewStoredPathItem(path, name);
     if (!item) return nullptr;
     item->icon = UnavailableIcon();
     return item;
 }
 
 void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept {
-    ShellPidl scratch(const_cast<LPITEMIDLIST>(list));
-    item.target.Attach(scratch.CopyOut());
-    scratch.Detach();
-    item.unresolvedPath.clear();
+    item.target = SharedPidl::CopyOf(list);
+    ForgetStoredPath(item);
 }
 
-std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path) noexcept {
-    std::unique_ptr<BarItem> item = NewStoredPathItem(path);
+std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path, const std::wstring* name) noexcept {
+    std::unique_ptr<BarItem> item = NewStoredPathItem(path, name);
     if (!item) return nullptr;
     item->iconPending = true;
     item->targetPending = true;
     return item;
 }
 
-void GiveStoredTarget(BarItem& item, LPCITEMIDLIST list, bool keepName) noexcept {
-    ShellPidl scratch(const_cast<LPITEMIDLIST>(list));
-    LPITEMIDLIST copy = scratch.CopyOut();
-    scratch.Detach();
-    if (!copy) {
-        MarkItemUnavailable(item);  // memory is short: the stored path stays
+void GiveStoredTarget(BarItem& item, const SharedPidl& target, bool keepName) noexcept {
+    if (target.Empty()) {
+        MarkItemUnavailable(item);
         return;
     }
-    item.target.Attach(copy);
-    item.unresolvedPath.clear();
+    item.target = target;
+    ForgetStoredPath(item);
     item.targetPending = false;
     if (!keepName) {
         std::wstring name = item.target.EditingName();

@@ -21,22 +21,29 @@ enum class IconTiming { Now, Later };
 // With name given, that is the item's name and the shell is not asked for one.
 std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing = IconTiming::Now,
                                          const std::wstring* name = nullptr) noexcept;
+// The same for a list held already: the new shortcut shares it (one more
+// owner, no copy).
+std::unique_ptr<BarItem> NewShortcutItem(const SharedPidl& target, IconTiming timing = IconTiming::Now,
+                                         const std::wstring* name = nullptr) noexcept;
 
 // A shortcut whose stored path does not resolve now (a drive or share that
 // is not there, a target deleted since): no target, the path as its name
-// and unresolved path, the neutral "unavailable" icon, no image. Opening it
-// does nothing. Null only when memory is short.
-std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path) noexcept;
+// (or name, when given) and unresolved path, the neutral "unavailable" icon,
+// no image. Opening it does nothing. Null only when memory is short.
+std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path, const std::wstring* name = nullptr) noexcept;
 
 // The item's target becomes a copy of list; the previous target is freed.
 void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept;
 
 // A stored shortcut whose path is still being resolved: the path as its name
-// and unresolved path (saved back as it was read), no target, no image, its
-// icon to come. Null only when memory is short.
-std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path) noexcept;
-// The target of a waiting item arrived: it takes a copy of list (and, unless
-// it keeps its stored name, the shell's name) and waits for its icon.
-void GiveStoredTarget(BarItem& item, LPCITEMIDLIST list, bool keepName) noexcept;
+// (or name, when given) and unresolved path (saved back as it was read), no
+// target, no image, its icon to come. Null only when memory is short.
+std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path, const std::wstring* name = nullptr) noexcept;
+// The target of a waiting item arrived: it shares target (and, unless it
+// keeps its stored name, takes the shell's name) and waits for its icon. An
+// empty target makes it an unavailable one.
+void GiveStoredTarget(BarItem& item, const SharedPidl& target, bool keepName) noexcept;
+// The item has its target: its stored path is no longer kept.
+void ForgetStoredPath(BarItem& item) noexcept;
 // A waiting item whose path did not resolve becomes an unavailable one.
 void MarkItemUnavailable(BarItem& item) noexcept;

@@ -230,7 +230,9 @@ struct ItemsFileReader::Shared : WorkerThread {
         resolution.index = index;
         const bool ask = WorkerStepAllowed(WorkerStep::ResolveTarget, row.path.c_str());
         if (Cancelled()) return false;  // the bar let go while the shell was asked
-        resolution.found = ask && resolution.target.ParsePath(row.path.c_str());
+        ShellPidl parsed;
+        if (ask && parsed.ParsePath(row.path.c_str())) resolution.target = SharedPidl::Adopt(parsed.Detach());
+        resolution.found = !resolution.target.Empty();
         if (row.hasBitmap) {
             // Pictures are read with GDI+, started for this thread's use: the
             // bar's own session may end (the bar closes) while this one runs.
@@ -426,18 +428,18 @@ void ItemsFileReader::TakeResolutions(std::vector<Resolution>& taken) noexcept {
 namespace {
 
 // The entry of a stored shortcut as far as its target (and picture) is known.
-std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, ShellPidl& target, UniqueHBitmap& picture) {
+std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, const SharedPidl& target,
+                                       UniqueHBitmap& picture) {
     std::unique_ptr<BarItem> item;
     if (outcome == kFound) {
-        item = NewShortcutItem(target.Get(), IconTiming::Later, row.hasName ? &row.name : nullptr);
+        item = NewShortcutItem(target, IconTiming::Later, row.hasName ? &row.name : nullptr);
     } else if (outcome == kNotFound) {
-        item = NewUnavailableItem(row.path);
+        item = NewUnavailableItem(row.path, row.hasName ? &row.name : nullptr);
     } else {
-        item = NewWaitingItem(row.path);
+        item = NewWaitingItem(row.path, row.hasName ? &row.name : nullptr);
     }
     if (!item) return nullptr;
     item->identity = row.identity;
-    if (row.hasName) item->name = row.name;
     if (row.hasBitmap) {
         item->imagePath = row.bitmap;
         item->imageBitmap = std::move(picture);  // none yet while the row waits
@@ -459,7 +461,7 @@ bool ItemsFileReader::HandOverRows(size_t published, DWORD budgetMs, const Recei
         }
         try {
             std::unique_ptr<BarItem> item = NewStoredItem(row, outcome_[index], targets_[index], pictures_[index]);
-            targets_[index] = ShellPidl();
+            targets_[index].Reset();
             pictures_[index].Reset();
             BarItem* placed = item.get();
             const bool found = outcome_[index] == kFound;
@@ -493,7 +495,7 @@ bool ItemsFileReader::ApplyResolutions(DWORD budgetMs, const Receiver& to) noexc
             continue;
         }
         if (resolution.found) {
-            GiveStoredTarget(*item, resolution.target.Get(), row.hasName);
+            GiveStoredTarget(*item, resolution.target, row.hasName);
             if (to.targetArrived) to.targetArrived(*item);
         } else {
             MarkItemUnavailable(*item);

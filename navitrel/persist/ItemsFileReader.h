@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "model/BarItem.h"
-#include "model/ShellPidl.h"
+#include "model/SharedPidl.h"
 #include "persist/UnreadableFile.h"
 
 // Posted to the bar window when the reader has rows or targets for it.
@@ -119,7 +119,7 @@ private:
     struct Resolution {
         size_t index = 0;
         bool found = false;
-        ShellPidl target;
+        SharedPidl target;
         UniqueHBitmap picture;
     };
 
@@ -131,7 +131,7 @@ private:
     std::shared_ptr<Shared> shared_;
     // Bar thread only, once the file is read:
     size_t appended_ = 0;                  // records handed over as rows
-    std::vector<ShellPidl> targets_;       // per record: resolved before its row was handed over
+    std::vector<SharedPidl> targets_;      // per record: resolved before its row was handed over
     std::vector<UniqueHBitmap> pictures_;  // per record: read before its row was handed over
     std::vector<char> outcome_;            // per record: 0 waiting, 1 resolved, 2 not found
     std::vector<Resolution> pending_;      // targets of rows already handed over, not yet given

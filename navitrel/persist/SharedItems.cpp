@@ -49,8 +49,8 @@ StoredRow StoredOf(const SharedRow& row) {
     stored.name = row.name;
     if (!row.unresolvedPath.empty())
         stored.path = row.unresolvedPath;
-    else if (row.target)
-        stored.path = row.target->ParsingName();
+    else if (!row.target.Empty())
+        stored.path = row.target.ParsingName();
     stored.bitmap = row.imagePath;
     return stored;
 }
@@ -172,13 +172,20 @@ void SharedItems::SettleRowsLocked(std::vector<SharedRow> rows, HWND except) {
     TellBarsLocked(kSharedRowsMessage, except);
 }
 
+void SharedItems::KeepAdoptedLocked() noexcept {
+    if (baseKnown_ || adoptedKept_) return;
+    adopted_ = std::move(rows_);
+    adoptedKept_ = true;
+}
+
 bool SharedItems::Adopt(std::vector<SharedRow> rows, BarFileState state, const FileStamp& stamp, bool replace,
                         HWND from) noexcept {
     try {
         std::lock_guard<std::mutex> hold(lock_);
         if (loaded_ && !replace) return false;
         for (SharedRow& row : rows) row.key = row.separator ? 0 : row.key;
-        adopted_ = rows;
+        std::vector<SharedRow>().swap(adopted_);
+        adoptedKept_ = false;
         adoptedStamp_ = stamp;
         baseKnown_ = false;
         loaded_ = true;
@@ -230,6 +237,7 @@ void SharedItems::Publish(HWND from, const std::vector<MergeRow>& base, const st
         }
         if (SameRows(KeyedRows(rows), theirs)) return;
         dirty_ = true;
+        KeepAdoptedLocked();
         SettleRowsLocked(std::move(rows), from);
         WakeWatcherLocked();
     } catch (...) {
@@ -357,6 +365,7 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
     UINT64 revisionBefore = 0;
     BarFileState state;
     std::vector<SharedRow> adopted;
+    bool adoptedKept = false;
     bool baseKnown = false;
     FileStamp adoptedStamp, known;
     std::vector<MergeRow> base;
@@ -371,22 +380,24 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
         state = state_;
         baseKnown = baseKnown_;
         if (!baseKnown) {
-            adopted = adopted_;
+            adoptedKept = adoptedKept_;
+            if (adoptedKept) adopted = adopted_;
             adoptedStamp = adoptedStamp_;
         }
         base = fileBase_;
         known = fileStamp_;
     }
-    // Until the file was looked at once, the rows the bar read from it stand
-    // for it, as it looked before that read.
-    if (!baseKnown) {
-        base = TextRows(adopted, &closed_);
-        known = adoptedStamp;
-        known.hash = 0;  // only a glance: the bytes are read below
-    }
     const bool writable = BarFileWritable(state);
     // Row i of mine is before[i]; its text is made again where it is needed.
     const std::vector<MergeRow> mine = TextRows(before, &closed_);
+    // Until the file was looked at once, the rows the bar read from it stand
+    // for it, as it looked before that read: the shared rows themselves
+    // while no bar changed them.
+    if (!baseKnown) {
+        base = adoptedKept ? TextRows(adopted, &closed_) : mine;
+        known = adoptedStamp;
+        known.hash = 0;  // only a glance: the bytes are read below
+    }
     // The last bar left meanwhile: it waits for this sync to end.
     if (closed_) return false;
 
@@ -463,7 +474,8 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
         fileBase_ = mergedRows;
         fileStamp_ = now;
         baseKnown_ = true;
-        adopted_.clear();
+        std::vector<SharedRow>().swap(adopted_);
+        adoptedKept_ = false;
         if (written || !needWrite) dirty_ = revision_ != revisionBefore;
     }
     if (tookTheirs) TakeFileRows(before, revisionBefore, merged, mergedText, mine);
@@ -525,11 +537,11 @@ void SharedItems::ResolveWaiting() {
             if (row.waiting) waiting.emplace_back(row.key, row.unresolvedPath);
     }
     if (waiting.empty()) return;
-    std::vector<std::pair<UINT64, std::shared_ptr<ShellPidl>>> found;
+    std::vector<std::pair<UINT64, SharedPidl>> found;
     for (const auto& row : waiting) {
-        auto target = std::make_shared<ShellPidl>();
-        if (!target->ParsePath(row.second.c_str())) target.reset();
-        found.emplace_back(row.first, std::move(target));
+        ShellPidl parsed;
+        parsed.ParsePath(row.second.c_str());
+        found.emplace_back(row.first, SharedPidl::Adopt(parsed.Detach()));
     }
     std::lock_guard<std::mutex> hold(lock_);
     std::unordered_map<UINT64, size_t> at;
@@ -542,10 +554,10 @@ void SharedItems::ResolveWaiting() {
         SharedRow& row = rows_[where->second];
         if (!row.waiting) continue;
         row.waiting = false;
-        if (resolved.second) {
+        if (!resolved.second.Empty()) {
             row.target = std::move(resolved.second);
-            row.unresolvedPath.clear();
-            row.content = ItemContent(row.name, row.target->Get(), row.unresolvedPath, row.imagePath);
+            std::wstring().swap(row.unresolvedPath);
+            row.content = ItemContent(row.name, row.target.Get(), row.unresolvedPath, row.imagePath);
         }
         changed = true;
     }

@@ -34,7 +34,7 @@
 
 #include "model/BarItem.h"
 #include "model/RowMerge.h"
-#include "model/ShellPidl.h"
+#include "model/SharedPidl.h"
 #include "persist/FileStamp.h"
 #include "persist/ItemsFile.h"
 #include "persist/UnreadableFile.h"
@@ -44,12 +44,13 @@ constexpr UINT kSharedRowsMessage = WM_APP + 0x55;
 // Posted to a bar window: the settings file changed.
 constexpr UINT kSharedSettingsMessage = WM_APP + 0x56;
 
-// One shared row. Its target is never changed once it is here (bars copy it).
+// One shared row. Its target is never changed once it is here: the rows bars
+// make of it share that list.
 struct SharedRow {
     UINT64 key = 0;
     bool separator = false;
     std::wstring name;
-    std::shared_ptr<const ShellPidl> target;  // null: not resolved
+    SharedPidl target;                        // empty: not resolved
     std::wstring unresolvedPath;              // the stored path while there is no target
     std::wstring imagePath = kNoImagePath;
     bool waiting = false;  // the stored path is being resolved
@@ -142,6 +143,9 @@ private:
     bool WorkLeftLocked() const noexcept;
     std::vector<MergeRow> RowsLocked() const;
     void SettleRowsLocked(std::vector<SharedRow> rows, HWND except);
+    // The shared rows are about to change: while the file was not looked at
+    // yet, the rows handed over are kept aside as what stands for it.
+    void KeepAdoptedLocked() noexcept;
 
     const std::wstring appData_;
     const std::wstring itemsPath_;
@@ -161,8 +165,11 @@ private:
     // The file as this process last read or wrote it: its rows with their
     // keys (content of the stored text; the text itself is not kept) and its
     // stamp. Until known, the rows handed over stand for it (baseKnown_
-    // false, adopted_).
+    // false): they are the shared rows themselves until a bar changes those
+    // first, and are then kept aside (adoptedKept_, adopted_) until the
+    // file was looked at.
     bool baseKnown_ = false;
+    bool adoptedKept_ = false;
     std::vector<SharedRow> adopted_;
     FileStamp adoptedStamp_;
     std::vector<MergeRow> fileBase_;
