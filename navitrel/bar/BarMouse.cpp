@@ -270,12 +270,11 @@ void BarWindow::ClickRow(int x, int y) noexcept {
 
 void BarWindow::OpenShortcut(const BarItem* row) noexcept {
     if (!row) return;
-    // A copy: the shell may run messages that change the rows while it opens.
-    ShellPidl item;
-    if (row->target.Get())
-        item.Attach(::ILCloneFull(row->target.Get()));
-    else if (row->targetPending)
-        item.ParsePath(row->unresolvedPath.c_str());  // the user asked for it: no waiting for the background
+    // One more owner of the list: the shell may run messages that change the
+    // rows while it opens.
+    SharedPidl item = row->target;
+    if (item.Empty() && row->targetPending)
+        item = SharedPidl::Parse(row->unresolvedPath.c_str());  // the user asked for it: no waiting for the background
     if (item.Empty()) return;
     CMINVOKECOMMANDINFOEX info{};
     info.nShow = SW_SHOWNORMAL;

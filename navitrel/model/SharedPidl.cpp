@@ -45,6 +45,12 @@ SharedPidl SharedPidl::CopyOf(LPCITEMIDLIST list) noexcept {
     return Adopt(copy);
 }
 
+SharedPidl SharedPidl::Parse(const wchar_t* path) noexcept {
+    ShellPidl parsed;
+    if (!parsed.ParsePath(path)) return SharedPidl();
+    return Adopt(parsed.Detach());
+}
+
 void SharedPidl::Reset() noexcept {
     Block* block = block_;
     block_ = nullptr;

@@ -26,6 +26,9 @@ public:
     static SharedPidl Adopt(LPITEMIDLIST list) noexcept;
     // A first owner of a copy of list; empty when list is null or memory is short.
     static SharedPidl CopyOf(LPCITEMIDLIST list) noexcept;
+    // A first owner of the list the shell parses path into (ShellPidl::ParsePath);
+    // empty when it does not parse.
+    static SharedPidl Parse(const wchar_t* path) noexcept;
 
     // Gives up this owner's share, then owns list (taken over) alone.
     void Attach(LPITEMIDLIST list) noexcept { *this = Adopt(list); }

@@ -230,8 +230,7 @@ struct ItemsFileReader::Shared : WorkerThread {
         resolution.index = index;
         const bool ask = WorkerStepAllowed(WorkerStep::ResolveTarget, row.path.c_str());
         if (Cancelled()) return false;  // the bar let go while the shell was asked
-        ShellPidl parsed;
-        if (ask && parsed.ParsePath(row.path.c_str())) resolution.target = SharedPidl::Adopt(parsed.Detach());
+        if (ask) resolution.target = SharedPidl::Parse(row.path.c_str());
         resolution.found = !resolution.target.Empty();
         if (row.hasBitmap) {
             // Pictures are read with GDI+, started for this thread's use: the

@@ -538,11 +538,7 @@ void SharedItems::ResolveWaiting() {
     }
     if (waiting.empty()) return;
     std::vector<std::pair<UINT64, SharedPidl>> found;
-    for (const auto& row : waiting) {
-        ShellPidl parsed;
-        parsed.ParsePath(row.second.c_str());
-        found.emplace_back(row.first, SharedPidl::Adopt(parsed.Detach()));
-    }
+    for (const auto& row : waiting) found.emplace_back(row.first, SharedPidl::Parse(row.second.c_str()));
     std::lock_guard<std::mutex> hold(lock_);
     std::unordered_map<UINT64, size_t> at;
     for (size_t i = 0; i < rows_.size(); ++i)
