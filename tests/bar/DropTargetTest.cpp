@@ -204,18 +204,19 @@ TEST_F(DropTarget, FolderRowsGetTheDragAndLetItGoWhenThePointerLeaves) {
     f_.Target()->DragEnter(data.Get(), 0, f_.PointInRow(0, 0.5), &effect);
     effect = kOffered;
     f_.Target()->DragOver(0, f_.PointInRow(0, 0.5), &effect);
-    IDropTarget* first = f_.Band().RowTarget();
-    ASSERT_NE(first, nullptr) << "the folder's own drop target";
+    // Held here, so that the next target cannot be made where it was.
+    ComPtr<IDropTarget> first(f_.Band().RowTarget());
+    ASSERT_NE(first.Get(), nullptr) << "the folder's own drop target";
     EXPECT_EQ(::SendMessageW(f_.Bar(), LB_GETCURSEL, 0, 0), 0);
 
     effect = kOffered;
     f_.Target()->DragOver(0, f_.PointInRow(0, 0.5), &effect);
-    EXPECT_EQ(f_.Band().RowTarget(), first) << "kept while the pointer stays";
+    EXPECT_EQ(f_.Band().RowTarget(), first.Get()) << "kept while the pointer stays";
 
     effect = kOffered;
     f_.Target()->DragOver(0, f_.PointInRow(1, 0.5), &effect);
     EXPECT_NE(f_.Band().RowTarget(), nullptr);
-    EXPECT_NE(f_.Band().RowTarget(), first) << "the next folder's target replaces the first";
+    EXPECT_NE(f_.Band().RowTarget(), first.Get()) << "the next folder's target replaces the first";
     EXPECT_EQ(::SendMessageW(f_.Bar(), LB_GETCURSEL, 0, 0), 1);
 
     EXPECT_EQ(f_.Target()->DragLeave(), S_OK);
