@@ -47,8 +47,12 @@ public:
     // The bar's size at its DPI changed (the window moved to a display of
     // another scale): the band is asked to read the band's sizes again.
     virtual void BandSizeChanged() noexcept = 0;
-    // The bar's first turn of its own after the start: the band does here
-    // what need not hold up the turn that made the bar.
+    // The bar's first turn of its own after its window was made (or what
+    // needs the bar's rows and settings before it): the band fills the bar
+    // from its files or the shared rows and applies its settings.
+    virtual void StartFromFiles() noexcept = 0;
+    // The bar's turn after that: the band does here what need not hold up
+    // the rows and settings.
     virtual void FinishStart() noexcept = 0;
 
 protected:

@@ -20,11 +20,20 @@ void BarWindow::OnWindowPosChanging(WINDOWPOS* pos) {
 }
 
 // The background around the rows; the rows paint themselves.
-LRESULT BarWindow::OnEraseBackground(HDC dc) { return EraseBarBackground(BarHwnd(), dc, settings_); }
+// Before the bar has its settings nothing is erased: the paint that
+// follows erases with the bar's own colours.
+LRESULT BarWindow::OnEraseBackground(HDC dc) {
+    if (startPending_) return 0;
+    return EraseBarBackground(BarHwnd(), dc, settings_);
+}
 
 // A list with rows is painted by the list box, which asks for every visible
 // row with WM_DRAWITEM; an empty list only validates its update region.
 void BarWindow::OnPaint() {
+    // A host that paints the bar in the turn that made it sees the bar's
+    // rows and settings, never its defaults.
+    CompleteStart();
+    if (!hwnd_) return;
     band_.ApplyPendingFrameAdjustment();
     // Default colours are the system's when drawn: a mode changed while the
     // bar heard nothing of it (a child window is not sent every broadcast)

@@ -157,6 +157,30 @@ void BarWindow::DetachWindow() noexcept {
     Forget(hwnd_);
     items_.Detach();
     hwnd_ = nullptr;
+    startPending_ = false;
+}
+
+// A message that cannot be posted (the queue is full) leaves nothing for
+// later: the step is taken now.
+void BarWindow::PostStart() noexcept {
+    if (!hwnd_) return;
+    startPending_ = true;
+    if (!::PostMessageW(hwnd_, kFinishStartMessage, kStartFromFiles, 0)) CompleteStart();
+}
+
+void BarWindow::CompleteStart() noexcept {
+    if (!startPending_ || !hwnd_) return;
+    startPending_ = false;
+    band_.StartFromFiles();
+    // The band may have lost its window meanwhile (a box of the items load).
+    if (hwnd_ && !::PostMessageW(hwnd_, kFinishStartMessage, kStartFinish, 0)) band_.FinishStart();
+}
+
+void BarWindow::OnFinishStart(WPARAM step) {
+    if (step == kStartFromFiles)
+        CompleteStart();
+    else if (step == kStartFinish && !startPending_)
+        band_.FinishStart();
 }
 
 // The band is held while one message of its bar is handled: a handler may run
@@ -260,7 +284,7 @@ bool BarWindow::DispatchBarMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_GETOBJECT: result = OnGetObject(wParam, lParam); break;
     case kOpenRowMessage: OnOpenRow(static_cast<int>(wParam)); break;
     case kPublishRowsMessage: OnPublishRows(); break;
-    case kFinishStartMessage: band_.FinishStart(); break;
+    case kFinishStartMessage: OnFinishStart(wParam); break;
     case kSharedRowsMessage: OnSharedRows(); break;
     case kSharedSettingsMessage: OnSharedSettings(); break;
     case WM_TIMER:

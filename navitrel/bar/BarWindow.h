@@ -64,9 +64,12 @@ public:
     static constexpr UINT kOpenRowMessage = WM_APP + 0x54;
     // Posted to the bar window by itself: its rows changed, to be handed over.
     static constexpr UINT kPublishRowsMessage = WM_APP + 0x57;
-    // Posted to the bar window by its band when the bar is made: the band's
-    // FinishStart.
+    // Posted to the bar window by itself once it is made: wParam
+    // kStartFromFiles for the band's StartFromFiles, then kStartFinish for
+    // its FinishStart.
     static constexpr UINT kFinishStartMessage = WM_APP + 0x5D;
+    static constexpr WPARAM kStartFromFiles = 0;
+    static constexpr WPARAM kStartFinish = 1;
     // The timer that tries again what waits for the bar to be free.
     static constexpr UINT_PTR kSharingTimer = 0x5348;
     // The timer that lets the shared rows look whether another process wrote
@@ -79,6 +82,15 @@ public:
     // Registers the class if needed and creates the bar window as a child of
     // parent; null when the class cannot be registered or the window made.
     HWND Create(HWND parent) noexcept;
+
+    // The bar's start. The host's turn that makes the bar window only posts
+    // it (PostStart): the rows and settings come in the bar's first turn of
+    // its own (the band's StartFromFiles), what is left in the turn after
+    // (FinishStart). Whatever needs the rows or settings before that turn (a
+    // save, a close, a paint) has them come at once (CompleteStart).
+    void PostStart() noexcept;
+    void CompleteStart() noexcept;
+    bool StartPending() const noexcept { return startPending_; }
 
     // Unregisters the window class (the module is unloading; no bar window is left).
     static void UnregisterBarClass() noexcept;
@@ -103,9 +115,9 @@ public:
     // The icon worker is at work for this bar.
     bool IconsLoading() const noexcept { return iconWorker_.Running(); }
 
-    // Items file (BarItemsLoad.cpp). Starts loading the bar's items file: a
-    // short file's rows are all there when this returns; a long file's rows
-    // and every row's target follow while the thread keeps answering. A file
+    // Items file (BarItemsLoad.cpp). Starts loading the bar's items file: its
+    // rows and every row's target follow in the bar's later turns, a slice at
+    // a time, the rows on the screen resolved first. A file
     // that holds no row gives the bar its first-start entries when
     // firstStartWhenEmpty. The state of the file as far as it is known (see
     // ItemsFileState).
@@ -242,6 +254,8 @@ private:
     // Paints the background; the result is the message's result.
     LRESULT OnEraseBackground(HDC dc);
     void OnPaint();
+    // A step of the start (kStartFromFiles, kStartFinish).
+    void OnFinishStart(WPARAM step);
     void OnMouseMove(WPARAM keys, int x, int y);
     void OnMouseLeave();
     void OnMouseHover(int x, int y);
@@ -369,6 +383,8 @@ private:
 
     BandServices& band_;
     HWND hwnd_ = nullptr;
+    // The window is made and its rows and settings are still to come.
+    bool startPending_ = false;
     // The rows, their changes and the index that finds them; attached to each new window.
     ItemList items_;
     int contextRow_ = 0;

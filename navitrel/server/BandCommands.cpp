@@ -8,6 +8,7 @@
 // After OK the row may have a new name: screen readers read it again (the
 // bar may have gone while the dialog was open).
 void BandObject::EditItem(int row) noexcept {
+    CompleteStart();
     BeginUserTask();
     const bool edited = EditBandItem(*this, row);
     EndUserTask();

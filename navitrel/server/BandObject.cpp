@@ -11,6 +11,8 @@
 #include "support/DisplayScale.h"
 #include "support/EntryFirewall.h"
 
+#include <utility>
+
 const InterfaceEntry kBandObjectInterfaces[] = {
     INTERFACE_ENTRY(BandObject, IRailstrip),
     INTERFACE_ENTRY(BandObject, IDispatch),
@@ -50,7 +52,7 @@ STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
         if (SUCCEEDED(site->QueryInterface(IID_IOleWindow, siteWindow.PutVoid())) && siteWindow)
             siteWindow->GetWindow(&parentWindow_);
         siteWindow.Reset();
-        if (!::IsWindow(parentWindow_) || !CreateBarAndLoad()) {
+        if (!::IsWindow(parentWindow_) || !CreateBar()) {
             DestroyBar();
             return E_FAIL;
         }
@@ -61,9 +63,9 @@ STDMETHODIMP BandObject::SetSite(IUnknown* site) noexcept {
             DestroyBar();
             return E_FAIL;
         }
-        // The drop target is registered in the bar's next turn: the host's
-        // turn that made the bar is long enough without it.
-        ::PostMessageW(BarHwnd(), kFinishStartMessage, 0, 0);
+        // The rows and settings come in the bar's next turn: the host's turn
+        // that made the bar is long enough without them.
+        PostStart();
         return S_OK;
     });
 }
@@ -77,41 +79,49 @@ STDMETHODIMP BandObject::GetSite(REFIID riid, void** out) noexcept {
     });
 }
 
-BOOL BandObject::CreateBarAndLoad() noexcept {
-    // The settings file is read beside the bar's thread while it makes the
-    // window and starts the items load.
-    bool settingsStarted = false;
+BOOL BandObject::CreateBar() noexcept {
+    // The settings file is read beside the bar's thread while the host goes
+    // on with its turn.
+    settingsStarted_ = false;
     try {
-        settingsStarted = settingsReader_.Start(AppDataFolderPath(parentWindow_));
+        settingsStarted_ = settingsReader_.Start(AppDataFolderPath(parentWindow_));
     } catch (...) {
-        settingsReader_.Cancel();  // memory ran out: read below
+        settingsReader_.Cancel();  // memory ran out: read in the next turn
     }
-    if (!Create(parentWindow_)) return FALSE;
-    // What the files give the new window is no change to them.
-    ItemList::Loading loading(Items());
-    // Items come before the settings: the rows first get heights from the
-    // default settings, and the layout below corrects them.
-    // Another bar of the process has the rows already: they come from it,
-    // with their targets and icons, and the items file is not read again.
-    if (JoinSharedRows()) {
-        itemsFile_ = Shared()->ItemsState();
-    } else {
-        // The rows show at once (a long file's rows follow while the window
-        // keeps answering); targets and icons follow from the background.
-        ShareWhenLoaded(false);
-        itemsFile_ = StartItemsLoad();
-        // A file that would not open gives no first-start entries: the bar shows
-        // nothing until a later read succeeds.
-        if (!ItemsLoading() && ItemsFileState() != BarFileState::Unopened && Items().Count() <= 0)
-            Items().AddDefaults();
+    return Create(parentWindow_) != nullptr;
+}
+
+void BandObject::StartFromFiles() noexcept {
+    HWND bar = BarHwnd();
+    if (!::IsWindow(bar)) return;
+    {
+        // What the files give the new window is no change to them.
+        ItemList::Loading loading(Items());
+        // Items come before the settings: the rows first get heights from the
+        // default settings, and the layout below corrects them.
+        // Another bar of the process has the rows already: they come from it,
+        // with their targets and icons, and the items file is not read again.
+        if (JoinSharedRows()) {
+            itemsFile_ = Shared()->ItemsState();
+        } else {
+            // The rows come in the bar's next turns (the rows on the screen
+            // first): targets and icons follow from the background.
+            ShareWhenLoaded(false);
+            itemsFile_ = StartItemsLoad();
+            // A file that would not open gives no first-start entries: the bar shows
+            // nothing until a later read succeeds.
+            if (!ItemsLoading() && ItemsFileState() != BarFileState::Unopened && Items().Count() <= 0)
+                Items().AddDefaults();
+        }
+        if (!::IsWindow(bar)) return;
+        // Settings, item font, window frame and, with the title area shown, the close button.
+        ReadSettingsFile(std::exchange(settingsStarted_, false) ? &settingsReader_ : nullptr);
+        RelayoutRows(bar, settings_);
+        RequestMissingIcons();
+        // A load that ended already hands its rows over.
+        PublishRows();
     }
-    // Settings, item font, window frame and, with the title area shown, the close button.
-    ReadSettingsFile(settingsStarted ? &settingsReader_ : nullptr);
-    RelayoutRows(BarHwnd(), settings_);
-    RequestMissingIcons();
-    // A load that ended already hands its rows over.
-    PublishRows();
-    return ::IsWindow(BarHwnd());
+    ::InvalidateRect(bar, nullptr, TRUE);
 }
 
 // What the settings file reads into and writes from.
@@ -154,6 +164,7 @@ STDMETHODIMP BandObject::ShowDW(BOOL show) noexcept {
 }
 
 bool BandObject::WriteItemsFile(bool changed) noexcept {
+    CompleteStart();
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return false;
     // The rows of a drop are saved whole and named.
@@ -178,6 +189,7 @@ bool BandObject::WriteItemsFile(bool changed) noexcept {
 }
 
 bool BandObject::WriteSettingsFile(bool changed) noexcept {
+    CompleteStart();
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return false;
     if (!MayWriteSettingsFile(bar, settingsFile_, changed)) return false;
@@ -223,6 +235,7 @@ void BandObject::TakeNewerSettings() noexcept {
 }
 
 void BandObject::ReloadSettings() noexcept {
+    CompleteStart();
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
     ReadSettingsFile();
@@ -232,7 +245,10 @@ void BandObject::ReloadSettings() noexcept {
     BandSizeChanged();
 }
 
+// A bar whose rows and settings are still to come has them first: what was
+// never read is never written.
 void BandObject::SaveBarFiles(bool always) noexcept {
+    CompleteStart();
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
     const bool changed = always || ChangedSinceLoad();
@@ -264,6 +280,8 @@ STDMETHODIMP BandObject::CloseDW(DWORD) noexcept {
 }
 
 void BandObject::DestroyBar() noexcept {
+    // A settings read the bar never took goes with it.
+    if (std::exchange(settingsStarted_, false)) settingsReader_.Cancel();
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
     dropTarget_.Revoke();
@@ -330,6 +348,7 @@ void BandObject::SaveFiles() noexcept { SaveBarFiles(true); }
 // bar empty. The rows come back as at start: a long file streams in while the
 // bar keeps answering, and the icons follow from the background.
 void BandObject::ReloadFiles() noexcept {
+    CompleteStart();
     HWND bar = BarHwnd();
     if (!::IsWindow(bar)) return;
     PutBackDraggedRow();
@@ -350,14 +369,18 @@ void BandObject::ApplyPendingFrameAdjustment() noexcept { ApplyPendingAdjustment
 
 bool BandObject::AdjustBarPosition(WINDOWPOS* pos) noexcept { return AdjustFramePosition(pos); }
 
-// The host reads the band's sizes again when its site answers the desk band
-// command group's "band info changed".
+// The host shows the settings' caption and sizes from here on (it asks for
+// them again), and the bar becomes a drop target.
 void BandObject::FinishStart() noexcept {
     if (!::IsWindow(BarHwnd()) || dropTarget_.Registered()) return;
+    BandSizeChanged();
+    if (!::IsWindow(BarHwnd())) return;
     ComPtr<IDropTarget> target;
     if (SUCCEEDED(QueryInterface(IID_IDropTarget, target.PutVoid()))) dropTarget_.Register(BarHwnd(), target.Get());
 }
 
+// The host reads the band's sizes again when its site answers the desk band
+// command group's "band info changed".
 void BandObject::BandSizeChanged() noexcept {
     if (!site_) return;
     ComPtr<IOleCommandTarget> target;
@@ -374,6 +397,8 @@ void BandObject::BandSizeChanged() noexcept {
 STDMETHODIMP BandObject::DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) noexcept {
     return ComEntry([&]() -> HRESULT {
         ComPtr<IUnknown> hold(static_cast<IDropTarget*>(this));
+        // A drop lands among the rows of the file.
+        CompleteStart();
         // Other bars' rows wait until the drag ends: the gap stays where it opened.
         if (!inDrag_) {
             inDrag_ = true;

@@ -102,6 +102,7 @@ public:
     void ApplyPendingFrameAdjustment() noexcept override;
     bool AdjustBarPosition(WINDOWPOS* pos) noexcept override;
     void BandSizeChanged() noexcept override;
+    void StartFromFiles() noexcept override;
     void FinishStart() noexcept override;
 
     // Writes the items file, then the settings file: with always (the "Save
@@ -122,8 +123,9 @@ public:
     bool WriteSettingsFile(bool changed) noexcept;
 
 private:
-    // Makes the bar window, fills the list and reads the settings; whether the window exists.
-    BOOL CreateBarAndLoad() noexcept;
+    // Starts reading the settings and makes the bar window; whether it exists.
+    // Its rows and settings come in its next turn (StartFromFiles).
+    BOOL CreateBar() noexcept;
     // Revokes the drop target, frees the entries and destroys the bar window, if there is one.
     void DestroyBar() noexcept;
     // The parts of this bar that the settings file reads and writes.
@@ -160,6 +162,8 @@ private:
     // options changed since.
     FileStamp settingsStamp_;
     bool ownSettingsChange_ = false;
-    // The settings file read while the bar starts.
+    // The settings file read while the bar starts, and whether that read
+    // was started (and not taken yet).
     SettingsTextReader settingsReader_;
+    bool settingsStarted_ = false;
 };

@@ -12,6 +12,8 @@
 #include "ui/OptionsSheet.h"
 
 void BandObject::OpenOptions() noexcept {
+    // The sheet shows the settings of the file.
+    CompleteStart();
     // What the sheet and its pages may do with this bar. A class local to this
     // operation, so it reaches the band's own parts.
     class SheetView final : public OptionsBar {
