@@ -8,6 +8,7 @@ const InterfaceEntry kDockSiteInterfaces[] = {
     INTERFACE_ENTRY_IID(DockSite, IID_IOleWindow, IOleWindow),
     INTERFACE_ENTRY_IID(DockSite, IID_IInputObjectSite, IInputObjectSite),
     INTERFACE_ENTRY_IID(DockSite, IID_IServiceProvider, IServiceProvider),
+    INTERFACE_ENTRY_IID(DockSite, IID_IOleCommandTarget, IOleCommandTarget),
 };
 const InterfaceTable DockSite::kInterfaces{kDockSiteInterfaces};
 
@@ -37,6 +38,18 @@ STDMETHODIMP DockSite::GetWindow(HWND* out) noexcept {
 STDMETHODIMP DockSite::ContextSensitiveHelp(BOOL) noexcept { return S_OK; }
 
 STDMETHODIMP DockSite::OnFocusChangeIS(IUnknown*, BOOL) noexcept { return S_OK; }
+
+STDMETHODIMP DockSite::QueryStatus(const GUID*, ULONG, OLECMD*, OLECMDTEXT*) noexcept {
+    return OLECMDERR_E_UNKNOWNGROUP;
+}
+
+// The dock reads the band info again: the title it shows and the width it claims.
+STDMETHODIMP DockSite::Exec(const GUID* group, DWORD id, DWORD, VARIANT*, VARIANT*) noexcept {
+    if (!group || !IsEqualGUID(*group, CGID_DeskBand)) return OLECMDERR_E_UNKNOWNGROUP;
+    if (id != DBID_BANDINFOCHANGED) return OLECMDERR_E_NOTSUPPORTED;
+    if (window_) ::SendMessageW(window_, kBandInfoChangedMessage, 0, 0);
+    return S_OK;
+}
 
 // The dock's browser is both the top-level browser and the web browser
 // application: it answers both services itself.

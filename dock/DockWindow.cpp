@@ -219,8 +219,19 @@ void DockWindow::OnDpiChanged(UINT dpi) noexcept {
     LayOut();
 }
 
+// The strip shows the new title; a new width claims the edge again.
+void DockWindow::OnBandInfoChanged() noexcept {
+    const int width = bandWidth_;
+    ReadBandInfo();
+    if (bandWidth_ != width) DockAt(placement_);
+    LayOut();
+}
+
 LRESULT DockWindow::WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case DockSite::kBandInfoChangedMessage:
+        OnBandInfoChanged();
+        return 0;
     case WM_NCCREATE:
         hwnd_ = hwnd;
         break;

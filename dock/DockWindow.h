@@ -63,6 +63,8 @@ private:
     // value (96-DPI units) in pixels at the window's DPI.
     int Px(int value) const noexcept;
     void OnDpiChanged(UINT dpi) noexcept;
+    // The band's title or sizes changed (its settings came in).
+    void OnBandInfoChanged() noexcept;
     void OnClose() noexcept;
     void OnDestroy() noexcept;
     void OnPaint() noexcept;

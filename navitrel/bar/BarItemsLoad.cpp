@@ -58,6 +58,8 @@ ItemsFileReader::Receiver BarWindow::ItemsReceiver() noexcept {
 // A load that ends here (every target came already) ends as any other: the
 // first-start entries for an empty file, the icons, the hand-over.
 void BarWindow::FinishItemsRead() noexcept {
+    // A bar whose start is still to come starts its load first.
+    CompleteStart();
     if (!itemsReader_.Active() || !hwnd_) return;
     if (itemsReader_.WaitUntilRead()) DeliverItems(0);
 }

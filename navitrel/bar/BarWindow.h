@@ -122,10 +122,12 @@ public:
     // firstStartWhenEmpty. The state of the file as far as it is known (see
     // ItemsFileState).
     BarFileState StartItemsLoad(bool firstStartWhenEmpty = true) noexcept;
-    // Rows or targets of the items file are still to come.
-    bool ItemsLoading() const noexcept { return itemsReader_.Active(); }
-    // Waits until the items file is read whole and appends every row left:
-    // the bar then holds every row of its file (what a save must write).
+    // Rows or targets of the items file are still to come (also while the
+    // bar's start, which begins the load, is).
+    bool ItemsLoading() const noexcept { return startPending_ || itemsReader_.Active(); }
+    // Waits until the items file is read whole and appends every row left
+    // (the bar's start, if still to come, first): the bar then holds every
+    // row of its file (what a save must write).
     void FinishItemsRead() noexcept;
     // How the items file was read (Read until a long file turns out otherwise).
     BarFileState ItemsFileState() const noexcept { return itemsReader_.State(); }

@@ -67,6 +67,7 @@ TEST(BarIcons, ClosingTheBarWhileIconsAreMadeLeavesNothingBehind) {
         // The first bar loads the shell's and GDI's caches, with an icon of every type.
         HostedBar warmUp;
         ASSERT_TRUE(warmUp.Opened());
+        ASSERT_TRUE(warmUp.WaitUntilLoaded());
         AddWaitingRows(warmUp, {samples.Files().begin(), samples.Files().begin() + 5});
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !AnyRowWaiting(warmUp.Bar()); }, 10000));
     }
@@ -78,6 +79,7 @@ TEST(BarIcons, ClosingTheBarWhileIconsAreMadeLeavesNothingBehind) {
     for (int round = 0; round < 3; ++round) {
         HostedBar bar;
         ASSERT_TRUE(bar.Opened());
+        ASSERT_TRUE(bar.WaitUntilLoaded());
         AddWaitingRows(bar, samples.Files());
         EXPECT_TRUE(bar.Band().IconsLoading());
         EXPECT_GT(ModuleLockCount(), locksBefore);

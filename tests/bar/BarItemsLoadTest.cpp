@@ -12,11 +12,13 @@
 #include "HostedBar.h"
 #include "model/ItemList.h"
 #include "support/AppDataFolder.h"
+#include "support/BarFileMutations.h"
 #include "support/MessagePump.h"
 #include "support/Module.h"
 #include "support/SampleTargets.h"
 #include "support/ModalBoxWatcher.h"
 #include "support/TestSupport.h"
+#include "support/WindowPixels.h"
 #include "support/WorkerStepGate.h"
 
 namespace {
@@ -115,6 +117,57 @@ TEST(BarItemsLoad, RowsOfTheFileAreNoChangeButARowAddedAfterwardsIs) {
 
         ASSERT_GE(bar.Band().Items().InsertSeparator(-1), 0);
         EXPECT_TRUE(bar.Band().ChangedSinceLoad()) << "a row added after the load did not count";
+    }
+}
+
+// The host's turn that opens a bar returns before a short file's targets are
+// resolved; the rows, their targets and the file's settings come in the bar's
+// own turns, and the host then shows the file's caption. A host that paints
+// the bar in its own turn sees the file's colours, never the defaults.
+TEST(BarItemsLoad, TheHostsTurnThatOpensTheBarLeavesTheFileToTheBarsTurns) {
+    constexpr COLORREF kFileBackground = RGB(10, 120, 200);
+    SampleTargets samples(L"opening-turn", 5, {L"txt"});
+    for (bool paintInTheHostsTurn : {false, true}) {
+        SCOPED_TRACE(paintInTheHostsTurn ? "the host paints the bar in its turn" : "the bar paints in its turn");
+        testsupport::ScopedAppDataFolder appData;
+        ASSERT_TRUE(appData.Ready());
+        const std::vector<FileRow> rows = ManyRows(samples.Files(), 100);
+        ASSERT_TRUE(WriteItemsFile(appData, rows));
+        ASSERT_LE(testsupport::ReadFileBytes(appData.ItemsFile()).size(), 16u * 1024) << "a short file";
+        std::string settings = testsupport::GoldenBytes(L"settings-full.xml");
+        const size_t colour = settings.find("<BGColor>15790320<");
+        ASSERT_NE(colour, std::string::npos);
+        settings.replace(colour, 17, "<BGColor>" + std::to_string(kFileBackground));
+        ASSERT_TRUE(testsupport::WriteFileBytes(appData.SettingsFile(), settings));
+
+        HostedBar bar;
+        ASSERT_TRUE(bar.Opened());
+        // Not one message delivered since the host's turn began.
+        int resolved = 0;
+        for (int row = 0; row < bar.Band().Items().Count(); ++row)
+            if (const BarItem* item = bar.Band().Items().At(row); item && !item->target.Empty()) ++resolved;
+        EXPECT_EQ(resolved, 0) << "the host's turn waited for targets of the file";
+        EXPECT_TRUE(bar.Band().ItemsLoading());
+        if (paintInTheHostsTurn) {
+            ::UpdateWindow(bar.Bar());
+            testsupport::WindowPixels pixels(bar.Bar());
+            ASSERT_TRUE(pixels.Valid());
+            EXPECT_EQ(pixels.At(pixels.Width() / 2, pixels.Height() - 2), kFileBackground)
+                << "the first paint used other colours than the file's";
+        }
+
+        ASSERT_TRUE(bar.WaitUntilLoaded(60000));
+        ASSERT_EQ(bar.Count(), int(rows.size()));
+        for (size_t row = 0; row < rows.size(); ++row) {
+            SCOPED_TRACE(testing::Message() << "row " << row);
+            const BarItem* item = bar.Band().Items().At(int(row));
+            if (rows[row].name.empty()) continue;
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(::lstrcmpiW(item->target.ParsingName().c_str(), rows[row].path.c_str()), 0)
+                << "the row does not open its file";
+        }
+        EXPECT_EQ(bar.Folder().Bar().Title(), L"100% %s & <bar>");
+        EXPECT_EQ(bar.Band().Settings().DrawnColors().background, kFileBackground);
     }
 }
 
@@ -268,7 +321,12 @@ TEST(BarItemsLoad, ATargetOnAShareThatDoesNotAnswerHoldsUpNoRow) {
 
     HostedBar bar;
     ASSERT_TRUE(bar.Opened());
-    EXPECT_EQ(gate.Held(), 1u) << "the bar opened before the worker reached the share";
+    // The rows and the near targets come while the share holds its answer.
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+        const ItemList items(bar.Bar());
+        return bar.Count() == 3 && !items.At(0)->target.Empty() && !items.At(2)->target.Empty();
+    }, 10000));
+    EXPECT_EQ(gate.Held(), 1u) << "the rows came before the worker reached the share";
     EXPECT_FALSE(gate.TimedOut()) << "the bar waited for the share";
     ASSERT_EQ(bar.Count(), 3);
     EXPECT_EQ(ItemList(bar.Bar()).At(0)->target.ParsingName(), samples.Files()[0]);
@@ -334,6 +392,7 @@ TEST(BarItemsLoad, WithoutAWorkerThreadTheNetworkIsLeftAloneAndTheUserTold) {
 
     HostedBar bar;
     ASSERT_TRUE(bar.Opened());
+    ASSERT_TRUE(bar.WaitUntilLoaded());
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_NE(boxes.Last().text.find(L"network"), std::wstring::npos) << boxes.Last().text;
     EXPECT_EQ(gate.Seen(WorkerStep::ResolveTarget, share), 0u) << "the share was asked on the bar's thread";

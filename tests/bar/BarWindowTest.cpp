@@ -31,6 +31,8 @@ protected:
         ASSERT_EQ(folder_.ShowBrowserBar(kBandClsid, true), S_OK);
         bar_ = folder_.Bar().BandWindow();
         ASSERT_TRUE(::IsWindow(bar_));
+        // The first-start rows come in the bar's own turns.
+        ASSERT_TRUE(bandtest::WaitUntilRowsShown(bar_, 7));
     }
 
     testsupport::ScopedAppDataFolder appData_;
@@ -50,6 +52,7 @@ protected:
         ASSERT_EQ(folder_.HostBand(band_.Unknown(), kBandClsid), S_OK);
         bar_ = band_->BarHwnd();
         ASSERT_TRUE(::IsWindow(bar_));
+        ASSERT_TRUE(bandtest::WaitUntilLoaded(band_.Object()));
     }
     void TearDown() override { folder_.Close(); }
 

@@ -64,6 +64,7 @@ TEST(RowRecords, EachRowsRecordIsFreedOnceWhenItsRowGoes) {
             ASSERT_TRUE(folder.Open(options));
             folder.NextSiteServices().handOwnerDrawBack = handBack;
             ASSERT_EQ(folder.HostBand(band.Unknown(), kBandClsid), S_OK);
+            ASSERT_TRUE(bandtest::WaitUntilLoaded(band.Object()));
             HWND bar = band->BarHwnd();
             BarSettings& settings = band->Settings();
             ItemList(bar).FreeAll();

@@ -117,6 +117,8 @@ TEST_F(Dock, ShowsTheRowsOfTheItemsFile) {
     HWND window = dock.WaitForDock();
     ASSERT_TRUE(window);
     const std::vector<std::wstring> expected = {L"Alpha", L"SEPARATOR", L"Beta"};
+    // The rows come in the bar's own turns, after the dock shows.
+    testsupport::PumpUntil([&] { return docktest::RowTexts(DockProcess::BarOf(window)) == expected; }, docktest::kWaitMs);
     EXPECT_EQ(docktest::RowTexts(DockProcess::BarOf(window)), expected);
     // The bar fills the dock below its frame strip.
     RECT dockRect = WindowRect(window);
@@ -162,6 +164,7 @@ TEST_F(Dock, CloseBarAltF4AndTheCloseButtonEndTheDockWithItsFilesSaved) {
         DockProcess dock;
         HWND window = dock.WaitForDock();
         ASSERT_TRUE(window);
+        testsupport::PumpUntil([&] { return docktest::RowTexts(DockProcess::BarOf(window)).size() == 7u; }, docktest::kWaitMs);
         EXPECT_EQ(docktest::RowTexts(DockProcess::BarOf(window)).size(), 7u);  // the first-start rows
         c.close(window);
         DWORD exitCode = 99;
@@ -356,6 +359,7 @@ TEST_F(Dock, AFileDroppedFromAFolderViewBecomesARowThatIsSaved) {
     HWND window = dock.WaitForDock();
     ASSERT_TRUE(window);
     HWND bar = DockProcess::BarOf(window);
+    testsupport::PumpUntil([&] { return docktest::RowTexts(bar).size() == 1u; }, docktest::kWaitMs);
     ASSERT_EQ(docktest::RowTexts(bar).size(), 1u);
 
     host::FolderWindowOptions options;

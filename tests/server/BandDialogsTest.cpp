@@ -26,7 +26,7 @@ public:
         host::FolderWindowOptions options;
         options.loadHelperObjects = false;
         opened_ = band_.Made() && folder_.Open(options) && folder_.HostBand(band_.Unknown(), kBandClsid) == S_OK &&
-                  ::IsWindow(band_->BarHwnd());
+                  ::IsWindow(band_->BarHwnd()) && bandtest::WaitUntilLoaded(band_.Object());
     }
     ~OpenBar() {
         folder_.CloseBar();

@@ -151,6 +151,7 @@ TEST(BandFiles, OpenAndCloseKeepWhatTheUserSaved) {
             {
                 HostedBar bar;
                 ASSERT_TRUE(bar.Opened());
+                ASSERT_TRUE(bar.WaitUntilLoaded());
                 if (itemsReadable) {
                     // Both rows are there; the absent target's row keeps what was stored.
                     ASSERT_EQ(::SendMessageW(bar.Bar(), LB_GETCOUNT, 0, 0), 2);
@@ -177,6 +178,7 @@ TEST(BandFiles, OpenAndCloseKeepWhatTheUserSaved) {
             // Read back: both entries, as they were stored.
             HostedBar again;
             ASSERT_TRUE(again.Opened());
+            ASSERT_TRUE(again.WaitUntilLoaded());
             ASSERT_EQ(::SendMessageW(again.Bar(), LB_GETCOUNT, 0, 0), 2);
             for (int row = 0; row < 2; ++row) {
                 const BarItem* item = ItemList(again.Bar()).At(row);
@@ -199,6 +201,7 @@ TEST(BandFiles, ReopenedBarComesBackWithItsRowsAndSettings) {
     {
         HostedBar first;
         ASSERT_TRUE(first.Opened());
+        ASSERT_TRUE(first.WaitUntilLoaded());
         BandObject& band = first.Band();
         // A first start: the default items. Change rows and settings.
         ASSERT_GT(::SendMessageW(first.Bar(), LB_GETCOUNT, 0, 0), 0);
@@ -228,6 +231,7 @@ TEST(BandFiles, ReopenedBarComesBackWithItsRowsAndSettings) {
 
     HostedBar second;
     ASSERT_TRUE(second.Opened());
+    ASSERT_TRUE(second.WaitUntilLoaded());
     EXPECT_EQ(SettingsSummary(second.Band()), settingsBefore);
     const std::vector<RowLook> rowsAfter = Rows(second.Bar());
     ASSERT_EQ(rowsAfter.size(), rowsBefore.size());

@@ -44,7 +44,8 @@ std::string ItemsWithPictures() {
 bool OpenAndClose(host::FolderWindow& folder) {
     if (folder.ShowBrowserBar(kBandClsid, true) != S_OK) return false;
     HWND bar = folder.Bar().BandWindow();
-    const bool filled = ::SendMessageW(bar, LB_GETCOUNT, 0, 0) == 7;
+    // The rows come in the bar's own turns.
+    const bool filled = bandtest::WaitUntilRowsShown(bar, 7);
     ::SendMessageW(bar, WM_KEYDOWN, VK_DOWN, 0);
     const bool selected = ::SendMessageW(bar, LB_GETCURSEL, 0, 0) != LB_ERR;
     ::RedrawWindow(folder.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -39,7 +39,8 @@ bool OpenAndEnd(host::FolderWindow& folder, const Ending& ending) {
     if (!ending.inputObjectSite) return FAILED(opened) && !folder.Bar().IsOpen();
     if (opened != S_OK) return false;
     HWND bar = folder.Bar().BandWindow();
-    const bool filled = ::SendMessageW(bar, LB_GETCOUNT, 0, 0) > 0;
+    // The rows come in the bar's own turns.
+    const bool filled = bandtest::WaitUntilRowsShown(bar, 7);
     ::UpdateWindow(folder.Window());
     testsupport::PumpPending();
     folder.CloseBar();

@@ -126,6 +126,8 @@ TEST_F(BandSite, SitesThatCannotHoldTheBar) {
             EXPECT_EQ(bar != nullptr && ::IsWindow(bar), c.barMade);
             if (c.barMade) {
                 EXPECT_EQ(::GetParent(bar), parent_);
+                // The first-start rows come in the bar's own turns.
+                EXPECT_TRUE(bandtest::WaitUntilRowsShown(bar, 7));
                 EXPECT_EQ(ReadRows(bar).size(), 7u);
             }
             ComPtr<IInputObjectSite> held;
@@ -160,6 +162,7 @@ TEST_F(BandSite, FirstStartGivesTheDefaultRows) {
     HWND bar = folder.Bar().BandWindow();
     ASSERT_TRUE(::IsWindow(bar));
     EXPECT_EQ(::GetParent(bar), folder.Bar().Rebar());
+    ASSERT_TRUE(bandtest::WaitUntilRowsShown(bar, 7));
 
     const std::vector<std::wstring> names = bandtest::DefaultFolderNames();
     const std::vector<std::wstring> texts = {names[0], names[1], names[2], names[3],
@@ -233,6 +236,7 @@ TEST_F(BandSite, HidingTheBarHidesTheTitleAreaAgainAtTheNextPaint) {
         bandtest::LocalBand band;
         ASSERT_TRUE(band.Made());
         ASSERT_EQ(folder.HostBand(band.Unknown(), kBandClsid), S_OK);
+        ASSERT_TRUE(bandtest::WaitUntilLoaded(band.Object()));
         HWND bar = band->BarHwnd();
         band->Settings().TitleBarMode = c.titleBarMode;
         ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
