@@ -24,7 +24,9 @@ BarFileState BarWindow::StartItemsLoad(bool firstStartWhenEmpty) noexcept {
     holdIconRequests_ = true;
     const BarFileState state = itemsReader_.Start(hwnd_);
     loadState_ = state;
-    // The rows come with the reader's messages, once the bar is in place.
+    // A short file is read and resolved by now: its rows come whole. A long
+    // one's come with the reader's messages, once the bar is in place.
+    if (itemsReader_.Active() && itemsReader_.ShortFile()) DeliverItems(0);
     holdIconRequests_ = false;
     return state;
 }

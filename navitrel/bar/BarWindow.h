@@ -115,9 +115,9 @@ public:
     // The icon worker is at work for this bar.
     bool IconsLoading() const noexcept { return iconWorker_.Running(); }
 
-    // Items file (BarItemsLoad.cpp). Starts loading the bar's items file: its
-    // rows and every row's target follow in the bar's later turns, a slice at
-    // a time, the rows on the screen resolved first. A file
+    // Items file (BarItemsLoad.cpp). Starts loading the bar's items file: a
+    // short file's rows are all there when this returns; a long file's rows
+    // and every row's target follow while the thread keeps answering. A file
     // that holds no row gives the bar its first-start entries when
     // firstStartWhenEmpty. The state of the file as far as it is known (see
     // ItemsFileState).

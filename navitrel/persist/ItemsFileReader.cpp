@@ -24,6 +24,10 @@
 
 namespace {
 
+// A file this short is read and resolved before Start returns (its rows come
+// whole); a longer one streams in.
+constexpr LONGLONG kShortFileBytes = 16 * 1024;
+constexpr DWORD kShortFileWaitMilliseconds = 5000;
 // The worker posts when this many targets wait, or the first has waited this long.
 constexpr size_t kPostBatch = 64;
 // Rows the bar showed waiting for their targets, kept for the worker at most.
@@ -328,6 +332,7 @@ struct ItemsFileReader::Shared : WorkerThread {
 BarFileState ItemsFileReader::Start(HWND window) noexcept {
     Cancel();
     finalState_ = BarFileState::Read;
+    shortFile_ = false;
     incomplete_ = false;
     try {
         const std::wstring appData = AppDataFolderPath(window);
@@ -337,6 +342,9 @@ BarFileState ItemsFileReader::Start(HWND window) noexcept {
         // What a save of this file killed half-way left beside it goes first.
         AtomicFileSave::RemoveLeftovers(path.c_str());
         if (!BarFileExists(path)) return finalState_ = BarFileState::Absent;
+        WIN32_FILE_ATTRIBUTE_DATA attributes{};
+        const bool isShort = ::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes) &&
+                             attributes.nFileSizeHigh == 0 && LONGLONG(attributes.nFileSizeLow) <= kShortFileBytes;
 
         auto shared = std::make_shared<Shared>(window);
         shared->path = path;
@@ -344,10 +352,11 @@ BarFileState ItemsFileReader::Start(HWND window) noexcept {
         shared->localEvent.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
         if (!shared->readEvent || !shared->localEvent) return finalState_ = BarFileState::KeptAway;
         shared_ = shared;
+        shortFile_ = isShort;
 
-        // However short the file, its rows come with the worker's messages:
-        // the bar's thread never waits for a read here.
-        if (!StartWorker(shared)) {
+        if (StartWorker(shared)) {
+            if (isShort) WaitDelivering(shared->localEvent.Get(), kShortFileWaitMilliseconds, WaitDelivery::Sent);
+        } else {
             // No thread to be had: what is on this machine is loaded here;
             // nothing waits for the network on the bar's thread.
             ::MessageBoxW(window, kNoWorkerText, L"", MB_OK);

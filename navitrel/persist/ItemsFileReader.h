@@ -68,11 +68,11 @@ public:
     ItemsFileReader& operator=(const ItemsFileReader&) = delete;
     ~ItemsFileReader() { Cancel(); }
 
-    // Starts loading the items file of the bar window: the file is read and
-    // its targets resolved in the background, however short it is, and the
-    // bar window is woken as rows and targets come. Absent when there is no
-    // file or no folder for it (nothing is started), Read otherwise (final
-    // once ReadDone).
+    // Starts loading the items file of the bar window. A short file is read
+    // and its local targets resolved before this returns (waiting at most a
+    // few seconds), so its rows come whole with the first Deliver; a long one
+    // goes on in the background. Absent when there is no file or no folder
+    // for it (nothing is started), Read otherwise (final once ReadDone).
     BarFileState Start(HWND window) noexcept;
 
     // Hands over the rows read and not yet handed over, then gives the
@@ -100,6 +100,9 @@ public:
     // Lets the worker go; the rows not handed over yet are dropped.
     void Cancel() noexcept;
 
+    // The file started was short: Start waited until it was read and its
+    // local targets resolved.
+    bool ShortFile() const noexcept { return shortFile_; }
     // A load is under way (rows or targets still to come).
     bool Active() const noexcept { return bool(shared_); }
     // The whole file was read (every row is known, not necessarily handed over).
@@ -133,6 +136,7 @@ private:
     std::vector<char> outcome_;            // per record: 0 waiting, 1 resolved, 2 not found
     std::vector<Resolution> pending_;      // targets of rows already handed over, not yet given
     BarFileState finalState_ = BarFileState::Read;  // of the last load that ended
+    bool shortFile_ = false;
     // Rows of the file were left out, or the read was given up on (until the next Start).
     bool incomplete_ = false;
 };

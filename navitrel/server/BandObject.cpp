@@ -104,8 +104,9 @@ void BandObject::StartFromFiles() noexcept {
         if (JoinSharedRows()) {
             itemsFile_ = Shared()->ItemsState();
         } else {
-            // The rows come in the bar's next turns (the rows on the screen
-            // first): targets and icons follow from the background.
+            // A short file's rows come now; a long file's follow in the
+            // bar's next turns (the rows on the screen first), targets and
+            // icons from the background.
             ShareWhenLoaded(false);
             itemsFile_ = StartItemsLoad();
             // A file that would not open gives no first-start entries: the bar shows
