@@ -388,6 +388,11 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
         known = fileStamp_;
     }
     const bool writable = BarFileWritable(state);
+    // The merged rows live on as the file's base: their block is made before
+    // this sync's passing copies, so it does not keep the heap's pages of
+    // those committed once they are freed.
+    std::vector<MergeRow> mergedRows;
+    mergedRows.reserve(before.size());
     // Row i of mine is before[i]; its text is made again where it is needed.
     const std::vector<MergeRow> mine = TextRows(before, &closed_);
     // Until the file was looked at once, the rows the bar read from it stand
@@ -446,7 +451,6 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
         if (!ReadStoredRows(itemsPath_, read) || read.size() != theirs.size()) return false;
         theirsText = std::move(read);
     }
-    std::vector<MergeRow> mergedRows;
     mergedRows.reserve(merged.size());
     for (const MergedRow& row : merged)
         mergedRows.push_back(row.side == MergeSide::Mine ? mine[mineAt.at(row.key)] : theirs[theirsAt.at(row.key)]);
@@ -471,7 +475,7 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
     }
     {
         std::lock_guard<std::mutex> hold(lock_);
-        fileBase_ = mergedRows;
+        fileBase_ = std::move(mergedRows);  // no copy made among the rows that live on
         fileStamp_ = now;
         baseKnown_ = true;
         std::vector<SharedRow>().swap(adopted_);
