@@ -1,11 +1,11 @@
 #include "persist/ItemsFileReader.h"
 
 #include <shlwapi.h>
+#include <algorithm>
 #include <cwctype>
 #include <exception>
 #include <mutex>
 #include <new>
-#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
