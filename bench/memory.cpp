@@ -15,6 +15,10 @@
 // it grows: each figure is taken in a process of its own (this program run
 // again), after the same set-up (sample files, their ID lists parsed, one bar
 // of ten rows opened and closed), so neither gains from what the other freed.
+// A heap grows in steps of several pages, so one process's figure for a
+// small bar or a floor lands a step above or below: each floor, and the bar
+// of 1,000 rows, is the median of three processes (the bar of 10,000 rows, a
+// minute to load, is one).
 // The ratio bar / floor is printed for each size (goal: at most 2.0), and the
 // icons the process's icon cache holds against the distinct icon locations of
 // the rows' files (one icon each, at the one size the bar asks for; goal: at
@@ -26,6 +30,7 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -52,6 +57,8 @@ const std::vector<std::wstring> kTypes = {L"txt", L"bmp", L"exe", L"ini", L"dll"
 constexpr double kLoadTimeoutMs = 180000;
 constexpr double kIconsTimeoutMs = 60000;
 constexpr double kSettleTimeoutMs = 60000;
+// Processes a figure is the median of.
+constexpr int kProcesses = 3;
 // The bar's workers end on their own once idle: they are waited for.
 constexpr double kSteadyThreadsMs = kSettleTimeoutMs;
 
@@ -190,10 +197,29 @@ bool RunMeasuring(const std::wstring& arguments, Figures& figures) {
                        &figures.icons, &figures.distinct, &figures.threads, &figures.threadBytes) == 7;
 }
 
+// The figures of the process whose bytes are the median of processes runs
+// (an odd number); false when one of them failed.
+bool RunMedian(const std::wstring& arguments, int processes, Figures& median, std::vector<unsigned long long>& all) {
+    std::vector<Figures> runs(static_cast<size_t>(processes), Figures());
+    for (Figures& run : runs)
+        if (!RunMeasuring(arguments, run)) return false;
+    std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.bytes < b.bytes; });
+    median = runs[runs.size() / 2];
+    for (const Figures& run : runs) all.push_back(run.bytes);
+    return true;
+}
+
+std::string Kilobytes(const std::vector<unsigned long long>& all) {
+    std::string text;
+    for (unsigned long long bytes : all) text += (text.empty() ? "" : " ") + std::to_string(bytes / 1024);
+    return text;
+}
+
 void MeasureCase(bench::BenchReport& report, int rows) {
     Figures bar, floor;
-    const bool barRan = RunMeasuring(L"bar " + std::to_wstring(rows), bar);
-    const bool floorRan = RunMeasuring(L"floor " + std::to_wstring(rows), floor);
+    std::vector<unsigned long long> barAll, floorAll;
+    const bool barRan = RunMedian(L"bar " + std::to_wstring(rows), rows <= 1000 ? kProcesses : 1, bar, barAll);
+    const bool floorRan = RunMedian(L"floor " + std::to_wstring(rows), kProcesses, floor, floorAll);
     if (!barRan || !floorRan) {
         report.Fail(bench::Text("%d rows: a measuring process failed", rows));
         return;
@@ -202,6 +228,8 @@ void MeasureCase(bench::BenchReport& report, int rows) {
                 "distinct icon locations %d\n",
                 rows, double(bar.bytes) / 1024, double(bar.bytes) / rows, double(floor.bytes) / 1024,
                 double(floor.bytes) / rows, bar.icons, bar.distinct);
+    std::printf("      processes (KB, the median taken): bar %s; floor %s\n", Kilobytes(barAll).c_str(),
+                Kilobytes(floorAll).c_str());
     std::printf("      the bar keeps %d thread(s) of its own; one more thread that only waits adds %.1f KB here\n",
                 bar.threads, double(bar.threadBytes) / 1024);
     report.Ratio(bench::Text("memory %d rows: bar / floor", rows), double(bar.bytes) / double(floor.bytes ? floor.bytes : 1),

@@ -1,12 +1,13 @@
 #include "persist/ItemsFileReader.h"
 
 #include <shlwapi.h>
+#include <algorithm>
 #include <cwctype>
 #include <exception>
 #include <mutex>
 #include <new>
 #include <optional>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 
 #include "model/ShortcutItem.h"
@@ -19,6 +20,7 @@
 #include "support/MessageWait.h"
 #include "support/ResolvingLoads.h"
 #include "support/Stopwatch.h"
+#include "support/TextArena.h"
 #include "support/WorkerStepHook.h"
 #include "support/WorkerThread.h"
 
@@ -48,20 +50,23 @@ constexpr wchar_t kNoWorkerText[] =
 
 enum Outcome : char { kWaiting = 0, kFound = 1, kNotFound = 2 };
 
-// One Item of the file as read: a separator, or a shortcut with its stored path.
+// One Item of the file as read: a separator, or a shortcut with its stored
+// path. Its texts are kept in the reader's arena (null-terminated) until the
+// load ends.
 struct StoredRow {
     bool separator = false;
     bool network = false;  // resolved after every other row
     bool hasName = false;
     bool hasBitmap = false;
     UINT64 identity = 0;
-    std::wstring name;
-    std::wstring path;
-    std::wstring bitmap;
+    std::wstring_view name;
+    std::wstring_view path;
+    std::wstring_view bitmap;
 };
 
-bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) noexcept {
-    return ::StrCmpNIW(text.c_str(), prefix, int(std::wcslen(prefix))) == 0;
+bool StartsWithNoCase(std::wstring_view text, const wchar_t* prefix) noexcept {
+    const size_t length = std::wcslen(prefix);
+    return text.size() >= length && ::StrCmpNIW(text.data(), prefix, int(length)) == 0;
 }
 
 // Which drive letters name a share, each asked of the system once: the
@@ -86,7 +91,7 @@ private:
 };
 
 // A UNC name or a drive mapped to a share: its answer may take the network's time.
-bool IsNetworkPath(const std::wstring& path, DriveKinds& drives) noexcept {
+bool IsNetworkPath(std::wstring_view path, DriveKinds& drives) noexcept {
     if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
         if (StartsWithNoCase(path, L"\\\\?\\UNC\\")) return true;
         return !(path.size() >= 4 && (path[2] == L'?' || path[2] == L'.') && path[3] == L'\\');
@@ -95,18 +100,28 @@ bool IsNetworkPath(const std::wstring& path, DriveKinds& drives) noexcept {
     return false;
 }
 
-// The Item under the reader's cursor into row; false for a shortcut without
-// a Path (left out).
-bool ReadStoredRow(XmlReader& reader, DriveKinds& drives, StoredRow& row) {
+// The values of one Item as read, reused from Item to Item.
+struct ItemTexts {
     std::wstring type;
-    reader.ReadValue(type, L"Type");
-    if (type == L"Separator") {
+    std::wstring name;
+    std::wstring path;
+    std::wstring bitmap;
+};
+
+// The Item under the reader's cursor into row, its texts kept in texts;
+// false for a shortcut without a Path (left out).
+bool ReadStoredRow(XmlReader& reader, DriveKinds& drives, ItemTexts& read, TextArena& texts, StoredRow& row) {
+    if (FAILED(reader.ReadValue(read.type, L"Type"))) read.type.clear();
+    if (read.type == L"Separator") {
         row.separator = true;
         return true;
     }
-    if (FAILED(reader.ReadValue(row.path, L"Path"))) return false;
-    row.hasName = SUCCEEDED(reader.ReadValue(row.name, L"Name"));
-    row.hasBitmap = SUCCEEDED(reader.ReadValue(row.bitmap, L"Bitmap"));
+    if (FAILED(reader.ReadValue(read.path, L"Path"))) return false;
+    row.hasName = SUCCEEDED(reader.ReadValue(read.name, L"Name"));
+    row.hasBitmap = SUCCEEDED(reader.ReadValue(read.bitmap, L"Bitmap"));
+    row.path = texts.Add(read.path);
+    if (row.hasName) row.name = texts.Add(read.name);
+    if (row.hasBitmap) row.bitmap = texts.Add(read.bitmap);
     // A picture on a share may take the network's time as much as a target there.
     row.network = IsNetworkPath(row.path, drives) || (row.hasBitmap && IsNetworkPath(row.bitmap, drives));
     row.identity = BarItem::NewItemIdentity();
@@ -129,7 +144,8 @@ struct ItemsFileReader::Shared : WorkerThread {
     bool localOnly = false;  // no worker: nothing that may touch the network is read
     unsigned progress = 0;   // steps of the read so far (a reader that moves on is waited for)
     BarFileState state = BarFileState::Read;
-    std::unique_ptr<StoredRow[]> rows;
+    PageVector<StoredRow> rows;  // sized once: the bar reads rows below published
+    size_t count = 0;      // rows the file has at most (known once it is parsed)
     size_t published = 0;
     std::vector<Resolution> resolved;
     // Rows the bar shows and that still wait for their targets, by identity:
@@ -138,10 +154,13 @@ struct ItemsFileReader::Shared : WorkerThread {
     UniqueKernelHandle readEvent;   // set once the file is read
     UniqueKernelHandle localEvent;  // set once every local path is resolved
 
-    // Worker only:
+    // Worker only (the texts of rows below published are read by the bar too):
+    TextArena texts;                             // the rows' texts
     size_t filled = 0;                           // rows read, published or not
-    std::vector<char> asked;                     // per row: its target was looked up
-    std::unordered_map<UINT64, size_t> rowOf;    // identity -> row
+    PageVector<char> asked;                      // per row: its target was looked up
+    // The shortcut rows by identity: identities rise in file order.
+    PageVector<UINT64> identities;
+    PageVector<size_t> rowOfIdentity;
     std::vector<UINT64> onScreen;                // the bar's latest wanted rows, in paint order
     size_t nextOnScreen = 0;
     std::optional<GdiplusSession> gdiplus;       // started for the first picture
@@ -184,18 +203,27 @@ struct ItemsFileReader::Shared : WorkerThread {
                 if (!reader.Loaded() || FAILED(reader.Enter(L"Items")) || FAILED(reader.SelectItems())) {
                     result = SetAsideUnreadable(path);
                 } else {
-                    const size_t count = size_t(reader.ItemCount());
-                    rows.reset(new StoredRow[count]);
-                    asked.assign(count, 0);
-                    rowOf.reserve(count);
+                    const size_t items = size_t(reader.ItemCount());
+                    rows.resize(items);
+                    asked.resize(items, 0);
+                    identities.reserve(items);
+                    rowOfIdentity.reserve(items);
+                    {
+                        std::lock_guard<std::mutex> hold(lock);
+                        count = items;
+                    }
+                    ItemTexts read;
                     Stopwatch lastPublished;
-                    for (long index = 0; size_t(index) < count && reader.SelectItem(index) && MovedOn(); ++index) {
+                    for (long index = 0; size_t(index) < items && reader.SelectItem(index) && MovedOn(); ++index) {
                         StoredRow& row = rows[filled];
-                        if (!ReadStoredRow(reader, drives, row)) {
+                        if (!ReadStoredRow(reader, drives, read, texts, row)) {
                             row = StoredRow();
                             continue;
                         }
-                        if (!row.separator) rowOf.emplace(row.identity, filled);
+                        if (!row.separator) {
+                            identities.push_back(row.identity);
+                            rowOfIdentity.push_back(filled);
+                        }
                         ++filled;
                         // Rows come as they are read; the rows the bar shows get
                         // their targets before the rest of the file is read.
@@ -228,15 +256,15 @@ struct ItemsFileReader::Shared : WorkerThread {
         asked[index] = 1;
         Resolution resolution;
         resolution.index = index;
-        const bool ask = WorkerStepAllowed(WorkerStep::ResolveTarget, row.path.c_str());
+        const bool ask = WorkerStepAllowed(WorkerStep::ResolveTarget, row.path.data());
         if (Cancelled()) return false;  // the bar let go while the shell was asked
-        if (ask) resolution.target = SharedPidl::Parse(row.path.c_str());
+        if (ask) resolution.target = SharedPidl::Parse(row.path.data());
         resolution.found = !resolution.target.Empty();
         if (row.hasBitmap) {
             // Pictures are read with GDI+, started for this thread's use: the
             // bar's own session may end (the bar closes) while this one runs.
             if (!gdiplus) gdiplus.emplace();
-            resolution.picture = LoadItemImage(row.bitmap.c_str());
+            resolution.picture = LoadItemImage(row.bitmap.data());
         }
         try {
             std::lock_guard<std::mutex> hold(lock);
@@ -265,9 +293,12 @@ struct ItemsFileReader::Shared : WorkerThread {
             wanted.clear();
         }
         while (nextOnScreen < onScreen.size()) {
-            const auto found = rowOf.find(onScreen[nextOnScreen++]);
-            if (found == rowOf.end() || asked[found->second] || rows[found->second].network) continue;
-            index = found->second;
+            const UINT64 identity = onScreen[nextOnScreen++];
+            const auto found = std::lower_bound(identities.begin(), identities.end(), identity);
+            if (found == identities.end() || *found != identity) continue;
+            const size_t row = rowOfIdentity[size_t(found - identities.begin())];
+            if (asked[row] || rows[row].network) continue;
+            index = row;
             return true;
         }
         return false;
@@ -400,9 +431,10 @@ void ItemsFileReader::Cancel() noexcept {
     if (shared_) shared_->Cancel();
     shared_.reset();
     appended_ = 0;
-    targets_.clear();
-    pictures_.clear();
-    outcome_.clear();
+    // Their blocks go too, not only what they hold.
+    PageVector<SharedPidl>().swap(targets_);
+    PageVector<UniqueHBitmap>().swap(pictures_);
+    PageVector<char>().swap(outcome_);
     pending_.clear();
 }
 
@@ -429,13 +461,15 @@ namespace {
 // The entry of a stored shortcut as far as its target (and picture) is known.
 std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, const SharedPidl& target,
                                        UniqueHBitmap& picture) {
+    const std::wstring name(row.name);
+    const std::wstring* stored = row.hasName ? &name : nullptr;
     std::unique_ptr<BarItem> item;
     if (outcome == kFound) {
-        item = NewShortcutItem(target, IconTiming::Later, row.hasName ? &row.name : nullptr);
+        item = NewShortcutItem(target, IconTiming::Later, stored);
     } else if (outcome == kNotFound) {
-        item = NewUnavailableItem(row.path, row.hasName ? &row.name : nullptr);
+        item = NewUnavailableItem(std::wstring(row.path), stored);
     } else {
-        item = NewWaitingItem(row.path, row.hasName ? &row.name : nullptr);
+        item = NewWaitingItem(std::wstring(row.path), stored);
     }
     if (!item) return nullptr;
     item->identity = row.identity;
@@ -536,14 +570,23 @@ bool ItemsFileReader::Deliver(DWORD budgetMs, const Receiver& to) noexcept {
     // A row is published before its target is looked up: every target taken
     // here is of a row below published.
     size_t published = 0;
+    size_t count = 0;
     std::vector<Resolution> taken;
     {
         std::lock_guard<std::mutex> hold(shared_->lock);
         published = shared_->published;
+        count = shared_->count;
         taken.swap(shared_->resolved);
     }
     try {
         if (outcome_.size() < published) {
+            // Made once for the whole file: growing them row batch by row
+            // batch would leave their old blocks among the rows' records.
+            if (outcome_.capacity() < count) {
+                outcome_.reserve(count);
+                targets_.reserve(count);
+                pictures_.reserve(count);
+            }
             outcome_.resize(published, kWaiting);
             targets_.resize(published);
             pictures_.resize(published);

@@ -40,6 +40,7 @@
 #include "model/BarItem.h"
 #include "model/SharedPidl.h"
 #include "persist/UnreadableFile.h"
+#include "support/PageAllocator.h"
 
 // Posted to the bar window when the reader has rows or targets for it.
 constexpr UINT kItemsLoadMessage = WM_APP + 0x52;
@@ -131,9 +132,10 @@ private:
     std::shared_ptr<Shared> shared_;
     // Bar thread only, once the file is read:
     size_t appended_ = 0;                  // records handed over as rows
-    std::vector<SharedPidl> targets_;      // per record: resolved before its row was handed over
-    std::vector<UniqueHBitmap> pictures_;  // per record: read before its row was handed over
-    std::vector<char> outcome_;            // per record: 0 waiting, 1 resolved, 2 not found
+    // Per record (blocks of their own: they go when the load ends):
+    PageVector<SharedPidl> targets_;       // resolved before its row was handed over
+    PageVector<UniqueHBitmap> pictures_;   // read before its row was handed over
+    PageVector<char> outcome_;             // 0 waiting, 1 resolved, 2 not found
     std::vector<Resolution> pending_;      // targets of rows already handed over, not yet given
     BarFileState finalState_ = BarFileState::Read;  // of the last load that ended
     bool shortFile_ = false;

@@ -59,7 +59,8 @@ StoredRow StoredOf(const SharedRow& row) {
 // Stops early (the rows made so far) once stop is set: a row's text asks the
 // shell for its target's parsing name the first time, about a millisecond
 // under Wine.
-std::vector<MergeRow> TextRows(const std::vector<SharedRow>& rows, const std::atomic<bool>* stop = nullptr) {
+template <typename Rows>
+std::vector<MergeRow> TextRows(const Rows& rows, const std::atomic<bool>* stop = nullptr) {
     std::vector<MergeRow> keyed;
     keyed.reserve(rows.size());
     for (const SharedRow& row : rows) {
@@ -83,7 +84,8 @@ bool TheirsInMine(const std::vector<MergedRow>& merged, const std::vector<MergeR
 }
 
 // Shared rows as the merge sees them.
-std::vector<MergeRow> KeyedRows(const std::vector<SharedRow>& rows) {
+template <typename Rows>
+std::vector<MergeRow> KeyedRows(const Rows& rows) {
     std::vector<MergeRow> keyed;
     keyed.reserve(rows.size());
     for (const SharedRow& row : rows) keyed.push_back(row.AsMergeRow());
@@ -361,7 +363,8 @@ bool SharedItems::Tick() noexcept {
 bool SharedItems::SyncFile(bool writeWhenMissing) {
     std::lock_guard<std::mutex> saving(saveLock_);
     bool write = false;
-    std::vector<SharedRow> before;
+    // A sync's own copy of the rows, in pages of its own (it goes whole).
+    PageVector<SharedRow> before;
     UINT64 revisionBefore = 0;
     BarFileState state;
     std::vector<SharedRow> adopted;
@@ -375,7 +378,7 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
         // Decided here, after the sync before this one: a change another
         // sync wrote meanwhile is not written twice.
         write = dirty_;
-        before = rows_;
+        before.assign(rows_.begin(), rows_.end());
         revisionBefore = revision_;
         state = state_;
         baseKnown = baseKnown_;
@@ -388,6 +391,11 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
         known = fileStamp_;
     }
     const bool writable = BarFileWritable(state);
+    // The merged rows live on as the file's base: their block is made before
+    // this sync's passing copies, so it does not keep the heap's pages of
+    // those committed once they are freed.
+    std::vector<MergeRow> mergedRows;
+    mergedRows.reserve(before.size());
     // Row i of mine is before[i]; its text is made again where it is needed.
     const std::vector<MergeRow> mine = TextRows(before, &closed_);
     // Until the file was looked at once, the rows the bar read from it stand
@@ -446,7 +454,6 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
         if (!ReadStoredRows(itemsPath_, read) || read.size() != theirs.size()) return false;
         theirsText = std::move(read);
     }
-    std::vector<MergeRow> mergedRows;
     mergedRows.reserve(merged.size());
     for (const MergedRow& row : merged)
         mergedRows.push_back(row.side == MergeSide::Mine ? mine[mineAt.at(row.key)] : theirs[theirsAt.at(row.key)]);
@@ -471,7 +478,7 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
     }
     {
         std::lock_guard<std::mutex> hold(lock_);
-        fileBase_ = mergedRows;
+        fileBase_ = std::move(mergedRows);  // no copy made among the rows that live on
         fileStamp_ = now;
         baseKnown_ = true;
         std::vector<SharedRow>().swap(adopted_);
@@ -486,7 +493,7 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
 // keep their targets and icons; rows new or changed in the file wait for
 // their stored paths to be resolved. A bar that published meanwhile keeps
 // its change (merged once more).
-void SharedItems::TakeFileRows(const std::vector<SharedRow>& before, UINT64 revisionBefore,
+void SharedItems::TakeFileRows(const PageVector<SharedRow>& before, UINT64 revisionBefore,
                                const std::vector<MergedRow>& merged, const std::vector<StoredRow>& mergedText,
                                const std::vector<MergeRow>& beforeText) {
     std::unordered_map<UINT64, size_t> beforeAt;

@@ -38,6 +38,7 @@
 #include "persist/FileStamp.h"
 #include "persist/ItemsFile.h"
 #include "persist/UnreadableFile.h"
+#include "support/PageAllocator.h"
 
 // Posted to a bar window: the shared rows changed.
 constexpr UINT kSharedRowsMessage = WM_APP + 0x55;
@@ -133,7 +134,7 @@ private:
     // of this process's that the file lacks, or, with writeWhenMissing, when
     // no file is there. Whether the file was written.
     bool SyncFile(bool writeWhenMissing);
-    void TakeFileRows(const std::vector<SharedRow>& before, UINT64 revisionBefore,
+    void TakeFileRows(const PageVector<SharedRow>& before, UINT64 revisionBefore,
                       const std::vector<MergedRow>& merged, const std::vector<StoredRow>& mergedText,
                       const std::vector<MergeRow>& baseText);
     void ResolveWaiting();
