@@ -287,6 +287,9 @@ TEST_F(Dock, TheGripMovesTheDockToTheOtherEdgeAndItStaysThere) {
         ASSERT_TRUE(window);
         const RECT rc = WindowRect(window);
         ASSERT_EQ(rc.left, monitor.left);
+        // The user takes the grip once the dock shows its rows (they come in the bar's own turns).
+        HWND bar = DockProcess::BarOf(window);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return docktest::RowTexts(bar).size() == 7u; }, docktest::kWaitMs));
         testsupport::Drag(POINT{rc.left + 40, rc.top + dock::kFrameHeight / 2},
                           POINT{monitor.right - 100, monitor.top + 300});
         EXPECT_TRUE(testsupport::PumpUntil(
