@@ -136,6 +136,8 @@ TEST(NavitrelBand, OpensByClsidAndClosingThroughTheBrowserSavesItsFiles) {
     EXPECT_EQ(window.Bar().Band()->QueryInterface(IID_IDeskBand, band.PutVoid()), S_OK);
     HWND barWindow = window.Bar().BandWindow();
     ASSERT_TRUE(::IsWindow(barWindow));
+    // The rows come in the bar's first turn of its own.
+    EXPECT_TRUE(PumpUntil([&] { return RowTexts(barWindow).size() == 7u; }));
     const std::vector<std::wstring> rows = RowTexts(barWindow);
     ASSERT_EQ(rows.size(), 7u) << "the first-start rows";
     EXPECT_EQ(::GetParent(barWindow), window.Bar().Rebar());
