@@ -1,5 +1,7 @@
 #include "server/BandObject.h"
 
+#include <utility>
+
 #include "model/ItemList.h"
 #include "bar/RowLayout.h"
 #include "persist/BarFilePaths.h"
@@ -10,8 +12,6 @@
 #include "support/ClassIds.h"
 #include "support/DisplayScale.h"
 #include "support/EntryFirewall.h"
-
-#include <utility>
 
 const InterfaceEntry kBandObjectInterfaces[] = {
     INTERFACE_ENTRY(BandObject, IRailstrip),
