@@ -30,13 +30,13 @@ void ItemList::Attach(HWND list, const BarSettings& settings) noexcept {
     list_ = list;
     settings_ = &settings;
     changes_ = 0;
-    rowOf_.clear();
+    rowOf_.Clear();
     indexWhole_ = false;
 }
 
 void ItemList::Detach() noexcept {
     list_ = nullptr;
-    rowOf_.clear();
+    rowOf_.Clear();
     indexWhole_ = false;
 }
 
@@ -69,7 +69,7 @@ bool ItemList::IsShortcut(int row) const noexcept {
 
 void ItemList::Remember(UINT64 identity, int row) const noexcept {
     try {
-        rowOf_[identity] = row;
+        rowOf_.Note(identity, row);
     } catch (...) {
         // Memory ran out: that row is found by the next full look.
         indexWhole_ = false;
@@ -78,9 +78,9 @@ void ItemList::Remember(UINT64 identity, int row) const noexcept {
 
 // Every shortcut row is looked at once; the index then holds every identity.
 void ItemList::Rebuild() const noexcept {
-    rowOf_.clear();
-    indexWhole_ = true;
     const int count = Count();
+    rowOf_.Clear(size_t(count));
+    indexWhole_ = true;
     for (int row = 0; row < count; ++row) {
         const BarItem* item = At(row);
         if (item && !IsSpacer(row)) Remember(item->identity, row);
@@ -90,10 +90,10 @@ void ItemList::Rebuild() const noexcept {
 int ItemList::FindRow(UINT64 identity) const noexcept {
     if (!list_) return -1;
     auto check = [this, identity]() -> int {
-        auto known = rowOf_.find(identity);
-        if (known == rowOf_.end()) return -1;
-        const BarItem* item = At(known->second);
-        return item && item->identity == identity && !IsSpacer(known->second) ? known->second : -2;
+        const int known = rowOf_.Find(identity);
+        if (known < 0) return -1;
+        const BarItem* item = At(known);
+        return item && item->identity == identity && !IsSpacer(known) ? known : -2;
     };
     int row = check();
     if (row >= 0 || (row == -1 && indexWhole_)) return row;

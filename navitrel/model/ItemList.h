@@ -19,12 +19,12 @@
 
 #include <windows.h>
 #include <memory>
-#include <unordered_map>
 
 #include "model/BarItem.h"
 #include "model/BarSettings.h"
 #include "model/DragRecord.h"
 #include "model/ItemKind.h"
+#include "model/RowIndex.h"
 
 class ItemList {
 public:
@@ -122,7 +122,7 @@ private:
     int loading_ = 0;
     // identity -> row it was last seen at. A hit is checked against the row;
     // a miss is final only while no row changed since the last full look.
-    mutable std::unordered_map<UINT64, int> rowOf_;
+    mutable RowIndex rowOf_;
     mutable bool indexWhole_ = false;
 };
 
