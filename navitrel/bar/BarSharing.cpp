@@ -169,17 +169,17 @@ void BarWindow::ApplySharedRows(SharedItems::View& view) {
             ++at;
             continue;
         }
-        auto data = view.data.find(want.key);
+        const SharedRow* data = view.Data(want.key);
         int row = present.count(want.key) ? items_.FindRow(want.key) : -1;
         if (row > at) row = items_.Move(row, at);
-        if (row >= 0 && data != view.data.end()) {
+        if (row >= 0 && data) {
             // Its content changed: the entry is made again from the shared row.
             items_.Remove(row, true);
             row = -1;
         }
         if (row < 0) {
-            if (data == view.data.end()) continue;  // nothing to make it from
-            std::unique_ptr<BarItem> item = ItemFromShared(data->second);
+            if (!data) continue;  // nothing to make it from
+            std::unique_ptr<BarItem> item = ItemFromShared(*data);
             if (!item || items_.Insert(std::move(item), at) < 0) continue;
         }
         ++at;

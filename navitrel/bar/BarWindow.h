@@ -335,7 +335,7 @@ private:
         int nextRow = 0;        // rows read into mine so far
         size_t nextShared = 0;  // rows of mine made shared rows so far
         std::vector<MergeRow> mine;
-        std::vector<SharedRow> rows;
+        SharedRows rows;
     };
     enum class HandOver { None, Pending, Done };
     // The load the bar started ended: its rows go to the shared ones (or give

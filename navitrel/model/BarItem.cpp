@@ -3,6 +3,7 @@
 #include "model/RowMerge.h"
 
 const wchar_t kNoImagePath[] = L"/0";
+const SharedText::Constant<3> kNoImagePathText = {{SharedText::kLasting, 2}, L"/0"};
 
 UINT64 BarItem::NewItemIdentity() noexcept {
     static volatile LONG64 last = 0;
@@ -33,8 +34,8 @@ void FreeBarItem(BarItem* item, BOOL release) noexcept {
     delete item;
 }
 
-UINT64 ItemContent(const std::wstring& name, LPCITEMIDLIST target, const std::wstring& unresolvedPath,
-                   const std::wstring& imagePath) noexcept {
+UINT64 ItemContent(std::wstring_view name, LPCITEMIDLIST target, std::wstring_view unresolvedPath,
+                   std::wstring_view imagePath) noexcept {
     return ContentHash().Add(name).Add(target, PidlSize(target)).Add(unresolvedPath).Add(imagePath).Value();
 }
 

@@ -8,25 +8,23 @@
 #include "model/IconCache.h"
 #include "model/SharedPidl.h"
 #include "support/Handles.h"
+#include "support/SharedText.h"
 
 // Image path of an item without a custom image.
 extern const wchar_t kNoImagePath[];  // L"/0"
+// The same, as the text every record starts with (no memory per record).
+extern const SharedText::Constant<3> kNoImagePathText;
 
 struct BarItem {
     std::wstring name;         // caption drawn on the bar
     SharedPidl target;         // the shell item opened (shared with other rows); empty only in the spacer's record
     SharedIcon icon;           // the shell's icon of the target (one share of it), or none
     UniqueHBitmap imageBitmap; // custom image (32-bit with alpha), or none
-    std::wstring imagePath;    // file of the custom image; kNoImagePath for none
+    SharedText imagePath{kNoImagePathText};  // file of the custom image; kNoImagePath for none
     // Who the item is for the icon worker: an icon made for this
     // item reaches the record that carries this identity (moving an entry
     // carries it over), never merely the row at the old index.
     UINT64 identity = NewItemIdentity();
-    // The icon is being made in the background; the row shows a placeholder.
-    bool iconPending = false;
-    // The stored path (unresolvedPath) is being resolved in the background:
-    // the target follows, or the row becomes an unavailable one.
-    bool targetPending = false;
 
     // The custom image as the bar last drew it (composed on the row's
     // background and scaled to the image box), one for a plain and one for a
@@ -44,7 +42,12 @@ struct BarItem {
     static UINT64 NewItemIdentity() noexcept;
     // The stored path of a shortcut whose target did not resolve when the
     // bar was read (target empty): kept and saved back as it was. Empty otherwise.
-    std::wstring unresolvedPath;
+    SharedText unresolvedPath;
+    // The icon is being made in the background; the row shows a placeholder.
+    bool iconPending = false;
+    // The stored path (unresolvedPath) is being resolved in the background:
+    // the target follows, or the row becomes an unavailable one.
+    bool targetPending = false;
 
     BarItem() noexcept = default;
     BarItem(const BarItem&) = delete;
@@ -74,8 +77,8 @@ private:
 
 // A hash of what an entry holds (name, target, stored path, picture): two
 // entries with the same content show and save the same.
-UINT64 ItemContent(const std::wstring& name, LPCITEMIDLIST target, const std::wstring& unresolvedPath,
-                   const std::wstring& imagePath) noexcept;
+UINT64 ItemContent(std::wstring_view name, LPCITEMIDLIST target, std::wstring_view unresolvedPath,
+                   std::wstring_view imagePath) noexcept;
 UINT64 ItemContent(const BarItem& item) noexcept;
 
 // Frees an item: with release its target, icon and image bitmap go too;

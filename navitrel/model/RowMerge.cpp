@@ -163,6 +163,6 @@ ContentHash& ContentHash::Add(const void* bytes, size_t size) noexcept {
     return *this;
 }
 
-ContentHash& ContentHash::Add(const std::wstring& text) noexcept {
+ContentHash& ContentHash::Add(std::wstring_view text) noexcept {
     return Add(text.data(), text.size() * sizeof(wchar_t));
 }

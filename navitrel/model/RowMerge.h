@@ -16,6 +16,7 @@
 
 #include <windows.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct MergeRow {
@@ -51,7 +52,7 @@ void MatchKeys(const std::vector<MergeRow>& known, std::vector<MergeRow>& fresh)
 class ContentHash {
 public:
     ContentHash& Add(const void* bytes, size_t size) noexcept;
-    ContentHash& Add(const std::wstring& text) noexcept;
+    ContentHash& Add(std::wstring_view text) noexcept;
     UINT64 Value() const noexcept { return value_; }
 
 private:

@@ -20,8 +20,8 @@ SharedIcon UnavailableIcon() noexcept {
 }  // namespace
 
 void ForgetStoredPath(BarItem& item) noexcept {
-    // Its memory goes too: a long bar would keep a path's worth for every row.
-    std::wstring().swap(item.unresolvedPath);
+    // Its memory goes too (unless other rows still hold the same path).
+    item.unresolvedPath.clear();
 }
 
 std::unique_ptr<BarItem> NewShortcutItem(LPCITEMIDLIST list, IconTiming timing, const std::wstring* name) noexcept {
@@ -39,7 +39,6 @@ std::unique_ptr<BarItem> NewShortcutItem(const SharedPidl& target, IconTiming ti
     item->iconPending = some && timing == IconTiming::Later;
     try {
         item->name = name ? *name : target.EditingName();
-        item->imagePath = kNoImagePath;
     } catch (...) {
         return nullptr;
     }
@@ -48,24 +47,31 @@ std::unique_ptr<BarItem> NewShortcutItem(const SharedPidl& target, IconTiming ti
 
 // A row known only by the path the items file stored: named by that path and
 // saved back exactly as read.
-static std::unique_ptr<BarItem> NewStoredPathItem(const std::wstring& path, const std::wstring* name) noexcept {
+static std::unique_ptr<BarItem> NewStoredPathItem(const SharedText& path, const std::wstring* name) noexcept {
     std::unique_ptr<BarItem> item(new (std::nothrow) BarItem);
     if (!item) return nullptr;
     try {
-        item->name = name ? *name : path;
+        item->name = name ? *name : path.str();
         item->unresolvedPath = path;
-        item->imagePath = kNoImagePath;
     } catch (...) {
         return nullptr;
     }
     return item;
 }
 
-std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path, const std::wstring* name) noexcept {
+std::unique_ptr<BarItem> NewUnavailableItem(const SharedText& path, const std::wstring* name) noexcept {
     std::unique_ptr<BarItem> item = NewStoredPathItem(path, name);
     if (!item) return nullptr;
     item->icon = UnavailableIcon();
     return item;
+}
+
+std::unique_ptr<BarItem> NewUnavailableItem(std::wstring_view path, const std::wstring* name) noexcept {
+    try {
+        return NewUnavailableItem(SharedText(path), name);
+    } catch (...) {
+        return nullptr;  // memory is short
+    }
 }
 
 void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept {
@@ -73,12 +79,20 @@ void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept {
     ForgetStoredPath(item);
 }
 
-std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path, const std::wstring* name) noexcept {
+std::unique_ptr<BarItem> NewWaitingItem(const SharedText& path, const std::wstring* name) noexcept {
     std::unique_ptr<BarItem> item = NewStoredPathItem(path, name);
     if (!item) return nullptr;
     item->iconPending = true;
     item->targetPending = true;
     return item;
+}
+
+std::unique_ptr<BarItem> NewWaitingItem(std::wstring_view path, const std::wstring* name) noexcept {
+    try {
+        return NewWaitingItem(SharedText(path), name);
+    } catch (...) {
+        return nullptr;  // memory is short
+    }
 }
 
 void GiveStoredTarget(BarItem& item, const SharedPidl& target, bool keepName) noexcept {

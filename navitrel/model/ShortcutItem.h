@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "model/BarItem.h"
 
@@ -30,7 +31,9 @@ std::unique_ptr<BarItem> NewShortcutItem(const SharedPidl& target, IconTiming ti
 // is not there, a target deleted since): no target, the path as its name
 // (or name, when given) and unresolved path, the neutral "unavailable" icon,
 // no image. Opening it does nothing. Null only when memory is short.
-std::unique_ptr<BarItem> NewUnavailableItem(const std::wstring& path, const std::wstring* name = nullptr) noexcept;
+std::unique_ptr<BarItem> NewUnavailableItem(std::wstring_view path, const std::wstring* name = nullptr) noexcept;
+// The same with a path held already: the item shares it.
+std::unique_ptr<BarItem> NewUnavailableItem(const SharedText& path, const std::wstring* name = nullptr) noexcept;
 
 // The item's target becomes a copy of list; the previous target is freed.
 void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept;
@@ -38,7 +41,8 @@ void SetItemTarget(BarItem& item, LPCITEMIDLIST list) noexcept;
 // A stored shortcut whose path is still being resolved: the path as its name
 // (or name, when given) and unresolved path (saved back as it was read), no
 // target, no image, its icon to come. Null only when memory is short.
-std::unique_ptr<BarItem> NewWaitingItem(const std::wstring& path, const std::wstring* name = nullptr) noexcept;
+std::unique_ptr<BarItem> NewWaitingItem(std::wstring_view path, const std::wstring* name = nullptr) noexcept;
+std::unique_ptr<BarItem> NewWaitingItem(const SharedText& path, const std::wstring* name = nullptr) noexcept;
 // The target of a waiting item arrived: it shares target (and, unless it
 // keeps its stored name, takes the shell's name) and waits for its icon. An
 // empty target makes it an unavailable one.

@@ -118,10 +118,10 @@ StoredRow StoredRowOf(const BarItem& item) {
     StoredRow row;
     row.name = item.name;
     if (!item.unresolvedPath.empty())
-        row.path = item.unresolvedPath;  // as it was read
+        row.path = item.unresolvedPath.view();  // as it was read
     else if (!item.target.Empty())
         row.path = item.target.ParsingName();
-    row.bitmap = item.imagePath;
+    row.bitmap = item.imagePath.view();
     return row;
 }
 

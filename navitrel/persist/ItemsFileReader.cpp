@@ -467,9 +467,9 @@ std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, const
     if (outcome == kFound) {
         item = NewShortcutItem(target, IconTiming::Later, stored);
     } else if (outcome == kNotFound) {
-        item = NewUnavailableItem(std::wstring(row.path), stored);
+        item = NewUnavailableItem(row.path, stored);
     } else {
-        item = NewWaitingItem(std::wstring(row.path), stored);
+        item = NewWaitingItem(row.path, stored);
     }
     if (!item) return nullptr;
     item->identity = row.identity;

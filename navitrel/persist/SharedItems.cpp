@@ -48,10 +48,10 @@ StoredRow StoredOf(const SharedRow& row) {
     if (row.separator) return stored;
     stored.name = row.name;
     if (!row.unresolvedPath.empty())
-        stored.path = row.unresolvedPath;
+        stored.path = row.unresolvedPath.view();
     else if (!row.target.Empty())
         stored.path = row.target.ParsingName();
-    stored.bitmap = row.imagePath;
+    stored.bitmap = row.imagePath.view();
     return stored;
 }
 
@@ -165,11 +165,13 @@ void SharedItems::TellBarsLocked(UINT message, HWND except) noexcept {
 }
 
 // The rows become the shared ones: a new revision every bar takes.
-void SharedItems::SettleRowsLocked(std::vector<SharedRow> rows, HWND except) {
+void SharedItems::SettleRowsLocked(SharedRows rows, HWND except) {
     rows_ = std::move(rows);
     rowAt_.clear();
+    rowAt_.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
-        if (!rows_[i].separator) rowAt_.emplace(rows_[i].key, i);
+        if (!rows_[i].separator) rowAt_.emplace_back(rows_[i].key, i);
+    std::sort(rowAt_.begin(), rowAt_.end());
     ++revision_;
     TellBarsLocked(kSharedRowsMessage, except);
 }
@@ -180,13 +182,13 @@ void SharedItems::KeepAdoptedLocked() noexcept {
     adoptedKept_ = true;
 }
 
-bool SharedItems::Adopt(std::vector<SharedRow> rows, BarFileState state, const FileStamp& stamp, bool replace,
+bool SharedItems::Adopt(SharedRows rows, BarFileState state, const FileStamp& stamp, bool replace,
                         HWND from) noexcept {
     try {
         std::lock_guard<std::mutex> hold(lock_);
         if (loaded_ && !replace) return false;
         for (SharedRow& row : rows) row.key = row.separator ? 0 : row.key;
-        std::vector<SharedRow>().swap(adopted_);
+        SharedRows().swap(adopted_);
         adoptedKept_ = false;
         adoptedStamp_ = stamp;
         baseKnown_ = false;
@@ -204,17 +206,28 @@ bool SharedItems::Adopt(std::vector<SharedRow> rows, BarFileState state, const F
 SharedItems::View SharedItems::Take(const std::function<bool(const MergeRow&)>& needs) noexcept {
     View view;
     try {
-        std::lock_guard<std::mutex> hold(lock_);
-        view.revision = revision_;
-        view.rows = RowsLocked();
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            if (rows_[i].separator || !needs(view.rows[i])) continue;
-            view.data.emplace(rows_[i].key, rows_[i]);
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            view.revision = revision_;
+            view.rows = RowsLocked();
+            PageVector<size_t> needed;
+            for (size_t i = 0; i < rows_.size(); ++i)
+                if (!rows_[i].separator && needs(view.rows[i])) needed.push_back(i);
+            view.data.reserve(needed.size());
+            for (size_t i : needed) view.data.push_back(rows_[i]);
         }
+        std::sort(view.data.begin(), view.data.end(),
+                  [](const SharedRow& a, const SharedRow& b) { return a.key < b.key; });
     } catch (...) {
         view = View();
     }
     return view;
+}
+
+const SharedRow* SharedItems::View::Data(UINT64 key) const noexcept {
+    auto found = std::lower_bound(data.begin(), data.end(), key,
+                                  [](const SharedRow& row, UINT64 wanted) { return row.key < wanted; });
+    return found != data.end() && found->key == key ? &*found : nullptr;
 }
 
 void SharedItems::Publish(HWND from, const std::vector<MergeRow>& base, const std::vector<MergeRow>& mine,
@@ -228,7 +241,7 @@ void SharedItems::Publish(HWND from, const std::vector<MergeRow>& base, const st
         for (size_t i = 0; i < theirs.size(); ++i) theirsAt.emplace(theirs[i].key, i);
         std::unordered_map<UINT64, const MergeRow*> mineRows;
         for (const MergeRow& row : mine) mineRows.emplace(row.key, &row);
-        std::vector<SharedRow> rows;
+        SharedRows rows;
         rows.reserve(merged.size());
         for (const MergedRow& row : merged) {
             if (row.side == MergeSide::Theirs) {
@@ -304,8 +317,8 @@ void SharedItems::Poll() noexcept {
 
 void SharedItems::NoteIcon(UINT64 key, int size, const SharedIcon& icon) noexcept {
     std::lock_guard<std::mutex> hold(lock_);
-    auto found = rowAt_.find(key);
-    if (found == rowAt_.end()) return;
+    auto found = std::lower_bound(rowAt_.begin(), rowAt_.end(), std::make_pair(key, size_t(0)));
+    if (found == rowAt_.end() || found->first != key) return;
     SharedRow& row = rows_[found->second];
     row.icon = icon;
     row.iconSize = size;
@@ -363,11 +376,11 @@ bool SharedItems::Tick() noexcept {
 bool SharedItems::SyncFile(bool writeWhenMissing) {
     std::lock_guard<std::mutex> saving(saveLock_);
     bool write = false;
-    // A sync's own copy of the rows, in pages of its own (it goes whole).
-    PageVector<SharedRow> before;
+    // A sync's own copy of the rows.
+    SharedRows before;
     UINT64 revisionBefore = 0;
     BarFileState state;
-    std::vector<SharedRow> adopted;
+    SharedRows adopted;
     bool adoptedKept = false;
     bool baseKnown = false;
     FileStamp adoptedStamp, known;
@@ -481,7 +494,7 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
         fileBase_ = std::move(mergedRows);  // no copy made among the rows that live on
         fileStamp_ = now;
         baseKnown_ = true;
-        std::vector<SharedRow>().swap(adopted_);
+        SharedRows().swap(adopted_);
         adoptedKept_ = false;
         if (written || !needWrite) dirty_ = revision_ != revisionBefore;
     }
@@ -493,7 +506,7 @@ bool SharedItems::SyncFile(bool writeWhenMissing) {
 // keep their targets and icons; rows new or changed in the file wait for
 // their stored paths to be resolved. A bar that published meanwhile keeps
 // its change (merged once more).
-void SharedItems::TakeFileRows(const PageVector<SharedRow>& before, UINT64 revisionBefore,
+void SharedItems::TakeFileRows(const SharedRows& before, UINT64 revisionBefore,
                                const std::vector<MergedRow>& merged, const std::vector<StoredRow>& mergedText,
                                const std::vector<MergeRow>& beforeText) {
     std::unordered_map<UINT64, size_t> beforeAt;
@@ -501,7 +514,7 @@ void SharedItems::TakeFileRows(const PageVector<SharedRow>& before, UINT64 revis
         if (!before[i].separator) beforeAt.emplace(before[i].key, i);
     std::unordered_map<UINT64, UINT64> beforeContent;
     for (const MergeRow& row : beforeText) beforeContent.emplace(row.key, row.content);
-    std::vector<SharedRow> taken;
+    SharedRows taken;
     taken.reserve(merged.size());
     for (size_t i = 0; i < merged.size(); ++i) {
         const StoredRow& text = mergedText[i];
@@ -527,7 +540,7 @@ void SharedItems::TakeFileRows(const PageVector<SharedRow>& before, UINT64 revis
     std::unordered_map<UINT64, size_t> mineAt, theirsAt;
     for (size_t i = 0; i < mineRows.size(); ++i) mineAt.emplace(mineRows[i].key, i);
     for (size_t i = 0; i < theirsRows.size(); ++i) theirsAt.emplace(theirsRows[i].key, i);
-    std::vector<SharedRow> rows;
+    SharedRows rows;
     for (const MergedRow& row : again)
         rows.push_back(row.side == MergeSide::Mine ? rows_[mineAt.at(row.key)] : taken[theirsAt.at(row.key)]);
     dirty_ = true;
@@ -537,7 +550,7 @@ void SharedItems::TakeFileRows(const PageVector<SharedRow>& before, UINT64 revis
 // The stored paths of rows the file brought are resolved here, off every
 // bar's thread; a path that does not resolve leaves its row unavailable.
 void SharedItems::ResolveWaiting() {
-    std::vector<std::pair<UINT64, std::wstring>> waiting;
+    std::vector<std::pair<UINT64, SharedText>> waiting;
     {
         std::lock_guard<std::mutex> hold(lock_);
         for (const SharedRow& row : rows_)
@@ -559,7 +572,7 @@ void SharedItems::ResolveWaiting() {
         row.waiting = false;
         if (!resolved.second.Empty()) {
             row.target = std::move(resolved.second);
-            std::wstring().swap(row.unresolvedPath);
+            row.unresolvedPath.clear();
             row.content = ItemContent(row.name, row.target.Get(), row.unresolvedPath, row.imagePath);
         }
         changed = true;

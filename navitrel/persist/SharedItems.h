@@ -30,6 +30,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/BarItem.h"
@@ -49,18 +50,22 @@ constexpr UINT kSharedSettingsMessage = WM_APP + 0x56;
 // make of it share that list.
 struct SharedRow {
     UINT64 key = 0;
-    bool separator = false;
+    UINT64 content = 0;  // ItemContent of the entry it makes
     std::wstring name;
     SharedPidl target;                        // empty: not resolved
-    std::wstring unresolvedPath;              // the stored path while there is no target
-    std::wstring imagePath = kNoImagePath;
-    bool waiting = false;  // the stored path is being resolved
-    SharedIcon icon;       // the shell icon at iconSize, once some bar had it
+    SharedText unresolvedPath;                // the stored path while there is no target
+    SharedText imagePath{kNoImagePathText};
+    SharedIcon icon;  // the shell icon at iconSize, once some bar had it
     int iconSize = 0;
-    UINT64 content = 0;  // ItemContent of the entry it makes
+    bool separator = false;
+    bool waiting = false;  // the stored path is being resolved
 
     MergeRow AsMergeRow() const noexcept { return MergeRow{key, content, separator}; }
 };
+
+// Rows in a block of pages of their own: a long file's rows, made while a
+// load's passing data is about, leave no hole in the heap when they go.
+using SharedRows = PageVector<SharedRow>;
 
 class FilesWatcher;
 
@@ -81,7 +86,7 @@ public:
     // read) and hands its rows over. With replace (the bar read the file again
     // on request) they replace the shared rows; otherwise they are taken only
     // when no bar handed rows over before (false then: take the shared ones).
-    bool Adopt(std::vector<SharedRow> rows, BarFileState state, const FileStamp& stamp, bool replace,
+    bool Adopt(SharedRows rows, BarFileState state, const FileStamp& stamp, bool replace,
                HWND from) noexcept;
 
     // The shared rows as keys and contents, and the data of the rows a bar
@@ -89,7 +94,11 @@ public:
     struct View {
         UINT64 revision = 0;
         std::vector<MergeRow> rows;
-        std::unordered_map<UINT64, SharedRow> data;
+        // Sorted by key (in pages of their own: a long bar's copy leaves no
+        // hole among the records the bar makes from it).
+        SharedRows data;
+        // The data of the row with key; null when the bar did not need it.
+        const SharedRow* Data(UINT64 key) const noexcept;
     };
     // needs is called under the lock, on the caller's thread.
     View Take(const std::function<bool(const MergeRow&)>& needs) noexcept;
@@ -134,7 +143,7 @@ private:
     // of this process's that the file lacks, or, with writeWhenMissing, when
     // no file is there. Whether the file was written.
     bool SyncFile(bool writeWhenMissing);
-    void TakeFileRows(const PageVector<SharedRow>& before, UINT64 revisionBefore,
+    void TakeFileRows(const SharedRows& before, UINT64 revisionBefore,
                       const std::vector<MergedRow>& merged, const std::vector<StoredRow>& mergedText,
                       const std::vector<MergeRow>& baseText);
     void ResolveWaiting();
@@ -143,7 +152,7 @@ private:
     void WakeWatcherLocked() noexcept;
     bool WorkLeftLocked() const noexcept;
     std::vector<MergeRow> RowsLocked() const;
-    void SettleRowsLocked(std::vector<SharedRow> rows, HWND except);
+    void SettleRowsLocked(SharedRows rows, HWND except);
     // The shared rows are about to change: while the file was not looked at
     // yet, the rows handed over are kept aside as what stands for it.
     void KeepAdoptedLocked() noexcept;
@@ -154,8 +163,9 @@ private:
 
     std::mutex lock_;
     std::vector<HWND> bars_;
-    std::vector<SharedRow> rows_;
-    std::unordered_map<UINT64, size_t> rowAt_;  // shortcut key -> index in rows_
+    SharedRows rows_;
+    // (shortcut key, index in rows_), sorted by key.
+    PageVector<std::pair<UINT64, size_t>> rowAt_;
     UINT64 revision_ = 0;
     bool loaded_ = false;
     // The last bar left: nothing touches the files any more, and a sync under
@@ -171,7 +181,7 @@ private:
     // file was looked at.
     bool baseKnown_ = false;
     bool adoptedKept_ = false;
-    std::vector<SharedRow> adopted_;
+    SharedRows adopted_;
     FileStamp adoptedStamp_;
     std::vector<MergeRow> fileBase_;
     FileStamp fileStamp_;

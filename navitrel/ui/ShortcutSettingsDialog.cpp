@@ -52,8 +52,8 @@ bool LoadPreview(const std::wstring& path, UniqueHBitmap& preview) {
 ShortcutSettingsDialog::ShortcutSettingsDialog(const BarItem& item)
     : ModalDialog(IDD_SHORTCUT_SETTINGS),
       name_(item.name),
-      shownPath_(item.target.Empty() ? item.unresolvedPath : item.target.ParsingName()),
-      imagePath_(item.imagePath) {
+      shownPath_(item.target.Empty() ? item.unresolvedPath.str() : item.target.ParsingName()),
+      imagePath_(item.imagePath.str()) {
     if (!ItemHasCustomImage() || !item.imageBitmap) return;
     // The item's bitmap may go with the bar while the dialog is open: the
     // preview shows a copy of its own.
@@ -194,7 +194,7 @@ void ApplyTarget(BarItem& item, const std::wstring& path) {
 void ApplyImage(BarItem& item, const ShortcutSettingsDialog::Edit& edit) {
     item.imageBitmap.Reset();
     if (!edit.customImage) {
-        item.imagePath = kNoImagePath;
+        item.imagePath = SharedText(kNoImagePathText);
         return;
     }
     item.imagePath = edit.imagePath;

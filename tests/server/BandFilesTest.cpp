@@ -98,7 +98,7 @@ std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), t
 
 // A row's stored path: as read for an unavailable target, else the shell's.
 std::wstring RowPath(const BarItem& item) {
-    return item.unresolvedPath.empty() ? item.target.ParsingName() : item.unresolvedPath;
+    return item.unresolvedPath.empty() ? item.target.ParsingName() : item.unresolvedPath.str();
 }
 
 }  // namespace
