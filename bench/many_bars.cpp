@@ -25,6 +25,7 @@
 #include "BarFilesAside.h"
 #include "BenchClock.h"
 #include "BenchReport.h"
+#include "HeapSlack.h"
 #include "HostedBar.h"
 #include "MeasuringProcess.h"
 #include "MessagePump.h"
@@ -101,6 +102,7 @@ int MeasureMemory(int count) {
         }
         const int threads = bench::ThreadCount();
         bench::WaitForThreads(threads, kSteadyThreadsMs, kSettleTimeoutMs);
+        const bench::HeapSlack slack;
         const unsigned long long before = host::PrivateBytes();
         for (auto& bar : bars) {
             if (!bar->Site() || !bench::PumpUntil([&] { return Usable(*bar); }, kUsableTimeoutMs)) return 1;

@@ -41,6 +41,7 @@
 #include "BarFilesAside.h"
 #include "BenchClock.h"
 #include "BenchReport.h"
+#include "HeapSlack.h"
 #include "HostedBar.h"
 #include "MeasuringProcess.h"
 #include "MessagePump.h"
@@ -156,6 +157,7 @@ int Measure(bool measureBar, int rows) {
         const int threads = bench::ThreadCount();
         bench::WaitForThreads(threads, kSteadyThreadsMs, kSettleTimeoutMs);
         const size_t iconsBefore = CachedIconCount();
+        const bench::HeapSlack slack;
         const unsigned long long before = host::PrivateBytes();
         if (measureBar) {
             OpenLoaded(bar);
