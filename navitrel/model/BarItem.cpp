@@ -5,6 +5,10 @@
 const wchar_t kNoImagePath[] = L"/0";
 const SharedText::Constant<3> kNoImagePathText = {{SharedText::kLasting, 2}, L"/0"};
 
+SharedText ImagePathText(std::wstring_view path) {
+    return path == kNoImagePath ? SharedText(kNoImagePathText) : SharedText(path);
+}
+
 UINT64 BarItem::NewItemIdentity() noexcept {
     static volatile LONG64 last = 0;
     return UINT64(::InterlockedIncrement64(&last));

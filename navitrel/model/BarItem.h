@@ -14,6 +14,9 @@
 extern const wchar_t kNoImagePath[];  // L"/0"
 // The same, as the text every record starts with (no memory per record).
 extern const SharedText::Constant<3> kNoImagePathText;
+// An image path as a record holds it: kNoImagePath is the constant above.
+// Raises std::bad_alloc when memory is short.
+SharedText ImagePathText(std::wstring_view path);
 
 struct BarItem {
     std::wstring name;         // caption drawn on the bar

@@ -89,7 +89,7 @@ void ReadItem(XmlReader& reader, ItemList& rows, IconTiming icons, SiblingNames&
     if (!item) return;
     if (SUCCEEDED(reader.ReadValue(text, L"Name"))) item->name = text;
     if (SUCCEEDED(reader.ReadValue(text, L"Bitmap"))) {
-        item->imagePath = text;
+        item->imagePath = ImagePathText(text);
         item->imageBitmap = LoadItemImage(text.c_str());
     }
 }

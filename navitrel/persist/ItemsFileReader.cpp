@@ -474,7 +474,7 @@ std::unique_ptr<BarItem> NewStoredItem(const StoredRow& row, char outcome, const
     if (!item) return nullptr;
     item->identity = row.identity;
     if (row.hasBitmap) {
-        item->imagePath = row.bitmap;
+        item->imagePath = ImagePathText(row.bitmap);
         item->imageBitmap = std::move(picture);  // none yet while the row waits
     }
     return item;

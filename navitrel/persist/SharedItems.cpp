@@ -33,7 +33,7 @@ SharedRow RowFromStored(UINT64 key, const StoredRow& stored) {
     if (!row.separator) {
         row.name = stored.name;
         row.unresolvedPath = stored.path;
-        row.imagePath = stored.bitmap;
+        row.imagePath = ImagePathText(stored.bitmap);
         row.waiting = !stored.path.empty();
         row.content = ItemContent(row.name, nullptr, row.unresolvedPath, row.imagePath);
     } else {

@@ -194,10 +194,10 @@ void ApplyTarget(BarItem& item, const std::wstring& path) {
 void ApplyImage(BarItem& item, const ShortcutSettingsDialog::Edit& edit) {
     item.imageBitmap.Reset();
     if (!edit.customImage) {
-        item.imagePath = SharedText(kNoImagePathText);
+        item.imagePath = ImagePathText(kNoImagePath);
         return;
     }
-    item.imagePath = edit.imagePath;
+    item.imagePath = ImagePathText(edit.imagePath);
     item.imageBitmap = LoadItemImage(item.imagePath.c_str());
 }
 
