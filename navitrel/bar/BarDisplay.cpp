@@ -27,6 +27,12 @@ bool BarWindow::RowInSight(int row) const noexcept {
     return row <= int(LOWORD(::SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, bottom))) + 1;
 }
 
+void BarWindow::RepaintRowInSight(int row) noexcept {
+    RECT rect{};
+    if (row >= 0 && RowInSight(row) && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR)
+        ::InvalidateRect(hwnd_, &rect, FALSE);
+}
+
 int BarWindow::IconRequestSize() const noexcept {
     return int(settings_.DrawnItemSize()) > kShortcutIconSize ? kLargeIconSize : kShortcutIconSize;
 }

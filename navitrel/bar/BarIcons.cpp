@@ -35,10 +35,7 @@ void BarWindow::OnIconsArrived() {
         item->iconPending = false;
         // Other bars of this size take it from the shared rows.
         if (shared_ && item->icon) shared_->NoteIcon(item->identity, IconRequestSize(), item->icon);
-        RECT rect{};
-        // Only rows on the screen are painted again.
-        if (row >= 0 && RowInSight(row) && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR)
-            ::InvalidateRect(hwnd_, &rect, FALSE);
+        RepaintRowInSight(row);
     }
 }
 

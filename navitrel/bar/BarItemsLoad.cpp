@@ -53,7 +53,13 @@ ItemsFileReader::Receiver BarWindow::ItemsReceiver() noexcept {
         return item ? item : DraggedItem(identity);
     };
     to.targetArrived = [this](BarItem& item) { RequestIcon(item); };
-    to.entriesChanged = [this] { ::InvalidateRect(hwnd_, nullptr, FALSE); };
+    // Noted now, painted once the rows are drawn again (PutInItems).
+    to.entryChanged = [this](const BarItem& item) {
+        const int row = items_.FindRow(item.identity);
+        RECT rect{};
+        if (row >= 0 && RowInSight(row) && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR)
+            ::UnionRect(&changedInSight_, &changedInSight_, &rect);
+    };
     return to;
 }
 
@@ -77,6 +83,11 @@ bool BarWindow::PutInItems(DWORD budgetMs) noexcept {
         // scroll bar for each; it updates the scroll bar once at the end.
         ScopedRedrawOff quiet(hwnd_, itemsReader_.RowsWaiting() > 1, ScopedRedrawOff::Repaint::Owner);
         more = itemsReader_.Deliver(budgetMs, ItemsReceiver());
+    }
+    // Rows on the screen whose targets came (or turned out missing).
+    if (!::IsRectEmpty(&changedInSight_)) {
+        ::InvalidateRect(hwnd_, &changedInSight_, FALSE);
+        ::SetRectEmpty(&changedInSight_);
     }
     // Only new rows that came in sight are painted: rows put in below the
     // last one shown change nothing on the screen.

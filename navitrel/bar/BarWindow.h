@@ -380,6 +380,8 @@ private:
     // part). Cheap for any row: the list box finds a rect by adding up the
     // heights of the rows above it, which takes long far below.
     bool RowInSight(int row) const noexcept;
+    // The row (-1: none) is painted again if it is on the screen.
+    void RepaintRowInSight(int row) noexcept;
     // The entry being dragged when it carries identity, else null.
     BarItem* DraggedItem(UINT64 identity) noexcept;
 
@@ -447,6 +449,8 @@ private:
     // while rows come in), and whether rows came since.
     Stopwatch scrollBarDrawn_;
     bool scrollBarStale_ = false;
+    // Rows on the screen that the load changed, to paint once it drew its rows.
+    RECT changedInSight_{};
     // A load that ends with no row gives the first-start entries.
     bool firstStartWhenEmpty_ = true;
 

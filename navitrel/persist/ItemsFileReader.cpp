@@ -512,30 +512,26 @@ bool ItemsFileReader::ApplyResolutions(DWORD budgetMs, const Receiver& to) noexc
     if (pending_.empty()) return false;
     const Stopwatch from;
     size_t done = 0;
-    bool changed = false;
     for (; done < pending_.size(); ++done) {
         if (budgetMs && done && from.Milliseconds() >= double(budgetMs)) break;
         Resolution& resolution = pending_[done];
         const StoredRow& row = shared_->rows[resolution.index];
         BarItem* item = to.find ? to.find(row.identity) : nullptr;  // a row, the entry being dragged, or none
         if (!item || !item->targetPending) continue;  // removed meanwhile
-        changed = true;
         // The picture read for the row, unless another was chosen meanwhile.
         if (row.hasBitmap && !item->imageBitmap && item->imagePath == row.bitmap)
             item->imageBitmap = std::move(resolution.picture);
         if (!item->target.Empty()) {
             item->targetPending = false;  // given another target meanwhile (item dialog): that one stays
-            continue;
-        }
-        if (resolution.found) {
+        } else if (resolution.found) {
             GiveStoredTarget(*item, resolution.target, row.hasName);
             if (to.targetArrived) to.targetArrived(*item);
         } else {
             MarkItemUnavailable(*item);
         }
+        if (to.entryChanged) to.entryChanged(*item);
     }
     pending_.erase(pending_.begin(), pending_.begin() + done);
-    if (changed && to.entriesChanged) to.entriesChanged();
     return !pending_.empty();
 }
 

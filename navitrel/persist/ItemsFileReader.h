@@ -60,8 +60,9 @@ public:
         std::function<BarItem*(UINT64 identity)> find;
         // A row's target arrived (or came with the row): its icon may be asked for.
         std::function<void(BarItem& item)> targetArrived;
-        // Entries were given their targets (or found missing): the bar shows them anew.
-        std::function<void()> entriesChanged;
+        // The entry was given its target (or found missing): the bar shows it
+        // anew where it is on the screen.
+        std::function<void(const BarItem& item)> entryChanged;
     };
 
     ItemsFileReader() noexcept = default;

@@ -171,6 +171,37 @@ TEST(BarItemsLoad, TheHostsTurnThatOpensTheBarLeavesTheFileToTheBarsTurns) {
     }
 }
 
+// Rows on the screen whose targets turn out missing change there (the
+// waiting picture gives way to the unavailable one) with no icon to follow:
+// once the load ended, the bar shows what a full repaint shows.
+TEST(BarItemsLoad, RowsOnTheScreenShowWhatTheirTargetsTurnedOutToBe) {
+    testsupport::ScopedAppDataFolder appData;
+    ASSERT_TRUE(appData.Ready());
+    std::vector<FileRow> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({"Row " + std::to_string(i), L"C:\\navitrel-missing\\file " + std::to_wstring(i) + L".txt", L""});
+    ASSERT_TRUE(WriteItemsFile(appData, rows));
+    ASSERT_GT(testsupport::ReadFileBytes(appData.ItemsFile()).size(), 16u * 1024) << "a long file, read in turns";
+
+    HostedBar bar;
+    ASSERT_TRUE(bar.Opened());
+    ASSERT_TRUE(bar.WaitUntilLoaded(60000));
+    testsupport::PumpFor(300);
+    const BarItem* first = bar.Band().Items().At(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->target.Empty() && !first->targetPending) << "the first row is an unavailable one";
+
+    testsupport::WindowPixels shown(bar.Bar());
+    ::RedrawWindow(bar.Bar(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    testsupport::WindowPixels repainted(bar.Bar());
+    ASSERT_TRUE(shown.Valid() && repainted.Valid());
+    int differing = 0;
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x)
+            if (shown.At(x, y) != repainted.At(x, y)) ++differing;
+    EXPECT_EQ(differing, 0) << "rows on the screen still showed them waiting";
+}
+
 // The bar is saved at once, long before the file could be read and resolved
 // whole (the first target is held back, so the load is surely still on): every
 // row of the file is written, in its order.
