@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "model/ShortcutItem.h"
+#include "model/SiblingPaths.h"
 #include "persist/AtomicFileSave.h"
 #include "persist/BarFilePaths.h"
 #include "persist/ItemImage.h"
@@ -164,6 +165,7 @@ struct ItemsFileReader::Shared : WorkerThread {
     std::vector<UINT64> onScreen;                // the bar's latest wanted rows, in paint order
     size_t nextOnScreen = 0;
     std::optional<GdiplusSession> gdiplus;       // started for the first picture
+    SiblingPaths siblingPaths;                   // the folder of the last stored path, bound
     Stopwatch firstWaiting;
     size_t waiting = 0;                          // resolutions not posted yet
 
@@ -258,7 +260,7 @@ struct ItemsFileReader::Shared : WorkerThread {
         resolution.index = index;
         const bool ask = WorkerStepAllowed(WorkerStep::ResolveTarget, row.path.data());
         if (Cancelled()) return false;  // the bar let go while the shell was asked
-        if (ask) resolution.target = SharedPidl::Parse(row.path.data());
+        if (ask) resolution.target = siblingPaths.Parse(row.path.data());
         resolution.found = !resolution.target.Empty();
         if (row.hasBitmap) {
             // Pictures are read with GDI+, started for this thread's use: the
