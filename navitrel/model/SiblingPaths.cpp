@@ -22,23 +22,25 @@ size_t FolderLength(const wchar_t* path) noexcept {
 
 }  // namespace
 
-bool SiblingPaths::BindFolder(const std::wstring& folderPath) noexcept {
+void SiblingPaths::Forget() noexcept {
     folder_.Reset();
     folderList_.Attach(nullptr);
     folderPath_.clear();
+}
+
+bool SiblingPaths::BindFolder(const std::wstring& folderPath) noexcept {
+    Forget();
     if (!folderList_.ParsePath(folderPath.c_str())) return false;
     ComPtr<IShellFolder> desktop;
     if (FAILED(::SHGetDesktopFolder(desktop.Put())) ||
         FAILED(desktop->BindToObject(folderList_.Get(), nullptr, IID_IShellFolder, folder_.PutVoid())) || !folder_) {
-        folder_.Reset();
-        folderList_.Attach(nullptr);
+        Forget();
         return false;
     }
     try {
         folderPath_ = folderPath;
     } catch (...) {
-        folder_.Reset();
-        folderList_.Attach(nullptr);
+        Forget();
         return false;
     }
     return true;

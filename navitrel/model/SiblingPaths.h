@@ -22,6 +22,9 @@ public:
 
     // What SharedPidl::Parse gives for path: empty when it does not parse.
     SharedPidl Parse(const wchar_t* path) noexcept;
+    // Lets the bound folder go (on the thread that bound it, before its
+    // apartment ends); the next path binds its folder again.
+    void Forget() noexcept;
 
 private:
     // Binds the folder at folderPath (ending in a backslash); false when it does not parse.

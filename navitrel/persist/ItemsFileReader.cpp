@@ -347,11 +347,16 @@ struct ItemsFileReader::Shared : WorkerThread {
     }
 
     void Work() {
-        // GDI+ ends on this thread, whatever happens.
-        struct EndPictures {
+        // GDI+ ends on this thread, whatever happens, and the folder bound
+        // for the paths is let go here, in the apartment that made it.
+        struct EndOfThread {
             std::optional<GdiplusSession>& session;
-            ~EndPictures() { session.reset(); }
-        } endPictures{gdiplus};
+            SiblingPaths& paths;
+            ~EndOfThread() {
+                session.reset();
+                paths.Forget();
+            }
+        } endOfThread{gdiplus, siblingPaths};
         ScopedResolvingLoad resolving;
         Read();
         Resolve(resolving);
