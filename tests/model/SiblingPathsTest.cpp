@@ -1,10 +1,9 @@
-// Stored paths parsed with the folder of the last one kept bound give the very
-// lists the desktop's parse gives, for every kind of path a file may hold.
+// Stored paths parsed with the folder of the last one kept bound give the
+// items the desktop's parse gives, for every kind of path a file may hold.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shlobj.h>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,12 @@
 
 namespace {
 
+// The same item: the same names at every level. (Not the same bytes: a
+// list keeps each folder's times as they were when it was parsed, and other
+// programs write in the temporary folder meanwhile.)
 bool SameList(LPCITEMIDLIST a, LPCITEMIDLIST b) {
     if (!a || !b) return a == b;
-    const UINT size = PidlSize(a);
-    return size == PidlSize(b) && std::memcmp(a, b, size) == 0;
+    return ::ILIsEqual(a, b) != FALSE;
 }
 
 void MakeFile(const std::wstring& path) {
