@@ -27,10 +27,13 @@ bool BarWindow::RowInSight(int row) const noexcept {
     return row <= int(LOWORD(::SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, bottom))) + 1;
 }
 
+bool BarWindow::RowRectInSight(int row, RECT& rect) const noexcept {
+    return row >= 0 && RowInSight(row) && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR;
+}
+
 void BarWindow::RepaintRowInSight(int row) noexcept {
     RECT rect{};
-    if (row >= 0 && RowInSight(row) && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR)
-        ::InvalidateRect(hwnd_, &rect, FALSE);
+    if (RowRectInSight(row, rect)) ::InvalidateRect(hwnd_, &rect, FALSE);
 }
 
 int BarWindow::IconRequestSize() const noexcept {

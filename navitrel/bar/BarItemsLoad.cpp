@@ -55,10 +55,8 @@ ItemsFileReader::Receiver BarWindow::ItemsReceiver() noexcept {
     to.targetArrived = [this](BarItem& item) { RequestIcon(item); };
     // Noted now, painted once the rows are drawn again (PutInItems).
     to.entryChanged = [this](const BarItem& item) {
-        const int row = items_.FindRow(item.identity);
         RECT rect{};
-        if (row >= 0 && RowInSight(row) && ::SendMessageW(hwnd_, LB_GETITEMRECT, WPARAM(row), LPARAM(&rect)) != LB_ERR)
-            ::UnionRect(&changedInSight_, &changedInSight_, &rect);
+        if (RowRectInSight(items_.FindRow(item.identity), rect)) ::UnionRect(&changedInSight_, &changedInSight_, &rect);
     };
     return to;
 }

@@ -380,6 +380,8 @@ private:
     // part). Cheap for any row: the list box finds a rect by adding up the
     // heights of the rows above it, which takes long far below.
     bool RowInSight(int row) const noexcept;
+    // The rectangle of the row (-1: none) when it is on the screen.
+    bool RowRectInSight(int row, RECT& rect) const noexcept;
     // The row (-1: none) is painted again if it is on the screen.
     void RepaintRowInSight(int row) noexcept;
     // The entry being dragged when it carries identity, else null.
